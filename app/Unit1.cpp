@@ -1,0 +1,31 @@
+// The demo's main form.
+#include "app/Unit1.h"
+
+#include "platform/vcl/Rtti.h"
+
+extern const unsigned char kUnit1Dfm[];
+extern const size_t kUnit1Dfm_size;
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
+  ReadFormData(StoredFormData(), "Unit1.dfm");
+}
+
+std::span<const uint8_t> TForm1::StoredFormData() { return {kUnit1Dfm, kUnit1Dfm_size}; }
+
+const TClassInfo& TForm1::StaticClassInfo() {
+  static const TClassInfo info =
+      TClassBuilder<TForm1>("TForm1", &TForm::StaticClassInfo())
+          .Field("KelvoTimer1", &TForm1::KelvoTimer1, TKelvoTimer::StaticClassInfo())
+          .Method("FormCreate", &TForm1::FormCreate)
+          .Method("KelvoTimer1Timer", &TForm1::KelvoTimer1Timer)
+          .Build();
+  return info;
+}
+
+const TClassInfo& TForm1::ClassInfo() const { return StaticClassInfo(); }
+
+void TForm1::FormCreate(TObject*) { KelvoTimer1->SetEnabled(true); }
+
+void TForm1::KelvoTimer1Timer(TObject*) {}

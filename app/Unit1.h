@@ -1,0 +1,27 @@
+// The demo's main form: its components, read from the stored form data, and its handlers.
+#pragma once
+
+#include <span>
+
+#include "engine/timer/KelvoTimer.h"
+#include "platform/vcl/Forms.h"
+
+class TForm1 : public TForm {
+ public:
+  explicit TForm1(TComponent* AOwner);
+
+  static const TClassInfo& StaticClassInfo();
+  const TClassInfo& ClassInfo() const override;
+
+  // Published fields, filled in by name when the form data is read.
+  TKelvoTimer* KelvoTimer1 = nullptr;
+
+  // Published methods, named by the stored events.
+  void FormCreate(TObject* Sender);
+  void KelvoTimer1Timer(TObject* Sender);
+
+  // The stored form data compiled into the program.
+  static std::span<const uint8_t> StoredFormData();
+};
+
+extern TForm1* Form1;

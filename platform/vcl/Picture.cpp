@@ -1,0 +1,112 @@
+// Pictures and the registry of picture classes.
+#include "platform/vcl/Picture.h"
+
+#include <strings.h>
+
+#include <vector>
+
+#include "platform/vcl/Rtti.h"
+
+namespace {
+
+struct PictureFormat {
+  std::string extension;
+  std::string className;
+  TGraphicFactory factory;
+};
+
+std::vector<PictureFormat>& formats() {
+  static std::vector<PictureFormat> list;
+  return list;
+}
+
+const PictureFormat* findFormat(const std::string PictureFormat::*key, const std::string& value) {
+  for (const PictureFormat& f : formats())
+    if (strcasecmp((f.*key).c_str(), value.c_str()) == 0) return &f;
+  return nullptr;
+}
+
+std::unique_ptr<TGraphic> newGraphicOfClass(const std::string& className) {
+  const PictureFormat* format = findFormat(&PictureFormat::className, className);
+  if (!format) throw EInvalidGraphic("Unknown picture class " + className);
+  return format->factory();
+}
+
+}  // namespace
+
+void TGraphic::LoadFromFile(const std::string& FileName) {
+  TMemoryStream stream;
+  stream.LoadFromFile(FileName);
+  LoadFromStream(stream);
+}
+
+void TPicture::RegisterFileFormat(const std::string& Extension, const std::string& ClassName,
+                                  TGraphicFactory Factory) {
+  formats().push_back({Extension, ClassName, std::move(Factory)});
+}
+
+const TClassInfo& TPicture::StaticClassInfo() {
+  static const TClassInfo info = TClassBuilder<TPicture>("TPicture", &TPersistent::StaticClassInfo())
+                                     .Binary("Data", &TPicture::ReadData)
+                                     .Build();
+  return info;
+}
+
+const TClassInfo& TPicture::ClassInfo() const { return StaticClassInfo(); }
+
+void TPicture::LoadFromFile(const std::string& FileName) {
+  const size_t dot = FileName.find_last_of('.');
+  const size_t slash = FileName.find_last_of('/');
+  const std::string extension =
+      dot == std::string::npos || (slash != std::string::npos && dot < slash)
+          ? std::string()
+          : FileName.substr(dot + 1);
+  const PictureFormat* format = findFormat(&PictureFormat::extension, extension);
+  if (!format) throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
+  std::unique_ptr<TGraphic> graphic = format->factory();
+  graphic->LoadFromFile(FileName);
+  FGraphic = std::move(graphic);
+}
+
+void TPicture::Assign(TPersistent* Source) {
+  if (!Source) {
+    FGraphic.reset();
+    return;
+  }
+  TGraphic* from = nullptr;
+  if (auto* picture = dynamic_cast<TPicture*>(Source)) {
+    from = picture->Graphic();
+    if (!from) {
+      FGraphic.reset();
+      return;
+    }
+  } else {
+    from = dynamic_cast<TGraphic*>(Source);
+  }
+  if (!from) return TPersistent::Assign(Source);
+  std::unique_ptr<TGraphic> copy = newGraphicOfClass(from->ClassName());
+  copy->Assign(from);
+  FGraphic = std::move(copy);
+}
+
+void TPicture::ReadData(TMemoryStream& Stream) {
+  uint8_t length = 0;
+  Stream.ReadBuffer(&length, 1);
+  std::string className(length, '\0');
+  Stream.ReadBuffer(className.data(), length);
+  if (className.empty()) {
+    FGraphic.reset();
+    return;
+  }
+  std::unique_ptr<TGraphic> graphic = newGraphicOfClass(className);
+  graphic->LoadFromStream(Stream);
+  FGraphic = std::move(graphic);
+}
+
+void TPicture::WriteData(TMemoryStream& Stream) const {
+  const std::string className = FGraphic ? FGraphic->ClassName() : std::string();
+  const auto length = uint8_t(className.size());
+  Stream.Write(&length, 1);
+  Stream.Write(className.data(), length);
+  if (FGraphic) FGraphic->SaveToStream(Stream);
+}

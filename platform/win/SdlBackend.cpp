@@ -1,0 +1,156 @@
+// The backend for a real display, on SDL2: one SDL window per top-level window, its surface
+// filled by PresentToWindow, and SDL's window events turned into window state and WM_CLOSE.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/win/WindowRecord.h"
+
+namespace win {
+namespace {
+
+SDL_Window* native(const WindowRecord& wnd) { return static_cast<SDL_Window*>(wnd.native); }
+
+class SdlBackend final : public WindowBackend {
+ public:
+  ~SdlBackend() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+  bool headless() const override { return false; }
+
+  void createNative(WindowRecord& wnd) override {
+    wnd.native = SDL_CreateWindow(wnd.caption.c_str(), wnd.outer.left + kFrameLeft,
+                                  wnd.outer.top + kFrameTop, std::max(wnd.clientWidth(), 1),
+                                  std::max(wnd.clientHeight(), 1), SDL_WINDOW_HIDDEN);
+  }
+
+  void destroyNative(WindowRecord& wnd) override {
+    if (wnd.native) SDL_DestroyWindow(native(wnd));
+    wnd.native = nullptr;
+  }
+
+  void syncNative(WindowRecord& wnd) override {
+    SDL_Window* w = native(wnd);
+    if (!w) return;
+    SDL_SetWindowTitle(w, wnd.caption.c_str());
+    SDL_SetWindowPosition(w, wnd.outer.left + kFrameLeft, wnd.outer.top + kFrameTop);
+    SDL_SetWindowSize(w, std::max(wnd.clientWidth(), 1), std::max(wnd.clientHeight(), 1));
+    const Uint32 flags = SDL_GetWindowFlags(w);
+    if (wnd.visible && (flags & SDL_WINDOW_HIDDEN)) SDL_ShowWindow(w);
+    if (!wnd.visible && (flags & SDL_WINDOW_SHOWN)) SDL_HideWindow(w);
+    if (wnd.minimized && !(flags & SDL_WINDOW_MINIMIZED)) SDL_MinimizeWindow(w);
+    if (!wnd.minimized && (flags & SDL_WINDOW_MINIMIZED)) SDL_RestoreWindow(w);
+  }
+
+  void present(WindowRecord& wnd) override {
+    SDL_Window* w = native(wnd);
+    if (!w || wnd.presented.empty()) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(w);
+    if (!surface) return;
+    // The surface follows the SDL window, which the user may have resized a moment ago.
+    const int width = std::min(surface->w, wnd.presentedWidth);
+    const int height = std::min(surface->h, wnd.presentedHeight);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, wnd.presented.data(),
+                      wnd.presentedWidth * 4, surface->format->format, surface->pixels,
+                      surface->pitch);
+    SDL_UpdateWindowSurface(w);
+  }
+
+  void pollEvents() override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type != SDL_WINDOWEVENT) continue;
+      HWND wnd = FindWindowByNative(SDL_GetWindowFromID(event.window.windowID));
+      if (wnd) onWindowEvent(*wnd, event.window);
+    }
+  }
+
+  void waitEvents(int timeoutMs) override { SDL_WaitEventTimeout(nullptr, timeoutMs); }
+
+  void desktopSize(int* width, int* height) override {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+      *width = mode.w;
+      *height = mode.h;
+    } else {
+      *width = 1280;
+      *height = 1024;
+    }
+  }
+
+  int messageBox(const std::string& text, const std::string& caption, UINT type) override {
+    SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"}};
+    const bool withCancel = (type & 0xF) == MB_OKCANCEL;
+    const Uint32 icon = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    SDL_MessageBoxData data{icon,         nullptr, caption.c_str(), text.c_str(),
+                            withCancel ? 2 : 1, buttons, nullptr};
+    int pressed = IDCANCEL;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) return IDOK;
+    return pressed;
+  }
+
+  void showCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+  const uint8_t* keyboardState(int* count) override { return SDL_GetKeyboardState(count); }
+
+ private:
+  static void onWindowEvent(WindowRecord& wnd, const SDL_WindowEvent& e) {
+    switch (e.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        PostMessageA(&wnd, WM_CLOSE, 0, 0);
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        wnd.minimized = true;
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        wnd.minimized = false;
+        break;
+      case SDL_WINDOWEVENT_SHOWN:
+        wnd.visible = true;
+        break;
+      case SDL_WINDOWEVENT_HIDDEN:
+        wnd.visible = false;
+        break;
+      case SDL_WINDOWEVENT_MOVED: {
+        const int w = wnd.outer.right - wnd.outer.left, h = wnd.outer.bottom - wnd.outer.top;
+        wnd.outer.left = e.data1 - kFrameLeft;
+        wnd.outer.top = e.data2 - kFrameTop;
+        wnd.outer.right = wnd.outer.left + w;
+        wnd.outer.bottom = wnd.outer.top + h;
+        break;
+      }
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        wnd.outer.right = wnd.outer.left + e.data1 + kFrameLeft + kFrameRight;
+        wnd.outer.bottom = wnd.outer.top + e.data2 + kFrameTop + kFrameBottom;
+        break;
+      default:
+        break;
+    }
+  }
+};
+
+// SDL's own fallbacks draw nowhere; they count as no display.
+bool isRealDriver(const char* name) {
+  return name && std::strcmp(name, "dummy") != 0 && std::strcmp(name, "offscreen") != 0 &&
+         std::strcmp(name, "evdev") != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> MakeSdlBackend() {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return nullptr;
+  // SIGINT and SIGTERM are ours: they close the main window through the queue.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  if (!isRealDriver(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return std::make_unique<SdlBackend>();
+}
+
+}  // namespace win
