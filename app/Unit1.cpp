@@ -17,8 +17,10 @@ std::span<const uint8_t> TForm1::StoredFormData() { return {kUnit1Dfm, kUnit1Dfm
 const TClassInfo& TForm1::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TForm1>("TForm1", &TForm::StaticClassInfo())
+          .Field("KelvoScreen1", &TForm1::KelvoScreen1, TKelvoScreen::StaticClassInfo())
           .Field("KelvoTimer1", &TForm1::KelvoTimer1, TKelvoTimer::StaticClassInfo())
           .Method("FormCreate", &TForm1::FormCreate)
+          .Method("KelvoScreen1Init", &TForm1::KelvoScreen1Init)
           .Method("KelvoTimer1Timer", &TForm1::KelvoTimer1Timer)
           .Build();
   return info;
@@ -26,6 +28,16 @@ const TClassInfo& TForm1::StaticClassInfo() {
 
 const TClassInfo& TForm1::ClassInfo() const { return StaticClassInfo(); }
 
-void TForm1::FormCreate(TObject*) { KelvoTimer1->SetEnabled(true); }
+void TForm1::FormCreate(TObject*) {
+  KelvoScreen1->Initialize();
+  KelvoScreen1->SetWindow(Handle());
+}
 
-void TForm1::KelvoTimer1Timer(TObject*) {}
+void TForm1::KelvoScreen1Init(TObject*) { KelvoTimer1->SetEnabled(true); }
+
+void TForm1::KelvoTimer1Timer(TObject*) {
+  if (!KelvoScreen1->CanDraw()) return;
+  KelvoScreen1->BeginScene();
+  KelvoScreen1->Clear(0, 0, 0, 0);
+  KelvoScreen1->EndScene();
+}

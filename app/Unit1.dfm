@@ -14,6 +14,27 @@ object Form1: TForm1
   OnCreate = FormCreate
   PixelsPerInch = 96
   TextHeight = 13
+  object KelvoScreen1: TKelvoScreen
+    Pool = plManaged
+    ScaleX = 1
+    ScaleY = 1
+    CenterX = 0
+    CenterY = 0
+    OffsetX = 0
+    OffsetY = 0
+    Red = 255
+    Green = 255
+    Blue = 255
+    Alpha = 255
+    Width = 800
+    Height = 600
+    ZBuffer = False
+    BackBufferAccess = False
+    BBCount = 0
+    OnInit = KelvoScreen1Init
+    Left = 8
+    Top = 8
+  end
   object KelvoTimer1: TKelvoTimer
     Enabled = False
     TargetFPS = 0

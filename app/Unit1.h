@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "engine/screen/KelvoScreen.h"
 #include "engine/timer/KelvoTimer.h"
 #include "platform/vcl/Forms.h"
 
@@ -14,10 +15,12 @@ class TForm1 : public TForm {
   const TClassInfo& ClassInfo() const override;
 
   // Published fields, filled in by name when the form data is read.
+  TKelvoScreen* KelvoScreen1 = nullptr;
   TKelvoTimer* KelvoTimer1 = nullptr;
 
   // Published methods, named by the stored events.
   void FormCreate(TObject* Sender);
+  void KelvoScreen1Init(TObject* Sender);
   void KelvoTimer1Timer(TObject* Sender);
 
   // The stored form data compiled into the program.

@@ -97,8 +97,9 @@ void TForm::Show() { ShowWindow(Handle(), true); }
 bool TForm::Visible() const { return FHandle && IsWindowVisible(FHandle); }
 
 void TForm::Close() {
-  if (Application->MainForm() == this) {
-    Application->Terminate();
+  auto* application = dynamic_cast<TApplication*>(Owner());
+  if (application && application->MainForm() == this) {
+    application->Terminate();
   } else if (FHandle) {
     ShowWindow(FHandle, false);
   }
