@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/screen/KelvoComponent.h"
+#include "platform/vcl/KelvoComponent.h"
 #include "engine/screen/KelvoVertex.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/vcl/Classes.h"
