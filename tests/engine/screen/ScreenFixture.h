@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/screen/KelvoComponent.h"
+#include "platform/vcl/KelvoComponent.h"
 #include "engine/screen/KelvoScreen.h"
 #include "platform/d3d8/D3D8Test.h"
 #include "platform/vcl/Forms.h"
