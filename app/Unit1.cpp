@@ -18,6 +18,7 @@ const TClassInfo& TForm1::StaticClassInfo() {
   static const TClassInfo info =
       TClassBuilder<TForm1>("TForm1", &TForm::StaticClassInfo())
           .Field("KelvoScreen1", &TForm1::KelvoScreen1, TKelvoScreen::StaticClassInfo())
+          .Field("KelvoImageList1", &TForm1::KelvoImageList1, TKelvoImageList::StaticClassInfo())
           .Field("KelvoTimer1", &TForm1::KelvoTimer1, TKelvoTimer::StaticClassInfo())
           .Method("FormCreate", &TForm1::FormCreate)
           .Method("KelvoScreen1Init", &TForm1::KelvoScreen1Init)
@@ -39,5 +40,8 @@ void TForm1::KelvoTimer1Timer(TObject*) {
   if (!KelvoScreen1->CanDraw()) return;
   KelvoScreen1->BeginScene();
   KelvoScreen1->Clear(0, 0, 0, 0);
+  // The background, darkened by the drawing colour.
+  KelvoImageList1->ImageList()->Items(0)->Draw(75, 200, 0, 0, 0, 1, 1, MakeColor(50, 75, 70, 255),
+                                               0, bmAlpha);
   KelvoScreen1->EndScene();
 }

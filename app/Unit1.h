@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "engine/images/KelvoImageList.h"
 #include "engine/screen/KelvoScreen.h"
 #include "engine/timer/KelvoTimer.h"
 #include "platform/vcl/Forms.h"
@@ -16,6 +17,7 @@ class TForm1 : public TForm {
 
   // Published fields, filled in by name when the form data is read.
   TKelvoScreen* KelvoScreen1 = nullptr;
+  TKelvoImageList* KelvoImageList1 = nullptr;
   TKelvoTimer* KelvoTimer1 = nullptr;
 
   // Published methods, named by the stored events.

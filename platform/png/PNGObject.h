@@ -1,0 +1,34 @@
+// The PNG picture class: a graphic read from and written to PNG files, so that pictures stored
+// with a form, or named by a file, can be PNG images.
+#pragma once
+
+#include <utility>
+
+#include "platform/png/PngCodec.h"
+#include "platform/vcl/Picture.h"
+
+class TPNGObject : public TGraphic {
+ public:
+  static const TClassInfo& StaticClassInfo();
+  const TClassInfo& ClassInfo() const override;
+
+  bool Empty() const override { return FImage.width == 0 || FImage.height == 0; }
+  int Width() const override { return int(FImage.width); }
+  int Height() const override { return int(FImage.height); }
+  // Throws EInvalidGraphic when the bytes are not a PNG file we can read; the picture then
+  // stays as it was.
+  void LoadFromStream(TMemoryStream& Stream) override;
+  // Writes a PNG file of colour type 2 or 6 with the picture's sRGB and gamma chunks.
+  void SaveToStream(TMemoryStream& Stream) const override;
+  void Assign(TPersistent* Source) override;
+
+  const png::Image& Image() const { return FImage; }
+  void SetImage(png::Image Value) { FImage = std::move(Value); }
+
+ private:
+  png::Image FImage;
+};
+
+// Makes the class known to pictures by the name "TPNGObject" and the extension "png". Units
+// that hold pictures call it before reading any; calls after the first do nothing.
+void RegisterPNGObject();
