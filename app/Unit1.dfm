@@ -35,6 +35,14 @@ object Form1: TForm1
     Left = 8
     Top = 8
   end
+  object KelvoSprite1: TKelvoSprite
+    DrawAreaX1 = 0
+    DrawAreaY1 = 0
+    DrawAreaX2 = 0
+    DrawAreaY2 = 0
+    Left = 40
+    Top = 8
+  end
   object KelvoImageList1: TKelvoImageList
     ImageList = <
       item
@@ -4355,6 +4363,11 @@ object Form1: TForm1
     Left = 72
     Top = 8
   end
+  object KelvoFont1: TKelvoFont
+    KelvoScreen = KelvoScreen1
+    Left = 104
+    Top = 8
+  end
   object KelvoTimer1: TKelvoTimer
     Enabled = False
     TargetFPS = 0
@@ -4364,6 +4377,31 @@ object Form1: TForm1
     LossyMode = False
     OnTimer = KelvoTimer1Timer
     Left = 136
+    Top = 8
+  end
+  object KelvoInput1: TKelvoInput
+    Keyboard.Enabled = True
+    Keyboard.ForegroundOnly = True
+    Keyboard.Exclusive = False
+    Keyboard.Assigns = {
+      C8000000D0000000CB000000CD000000390000001D0000001C00000000000000
+      0000000000000000000000000000000000000000000000000000000000000000
+      0000000000000000000000000000000000000000000000000000000000000000
+      000000000000000000000000000000000000000000000000010000003C000000}
+    Mouse.Enabled = False
+    Mouse.ForegroundOnly = True
+    Mouse.Exclusive = False
+    Joystick.Enabled = False
+    Joystick.ForegroundOnly = True
+    Joystick.Exclusive = False
+    Joystick.Autocenter = True
+    Joystick.DeadZoneX = 20
+    Joystick.DeadZoneY = 20
+    Joystick.DeadZoneZ = 20
+    Joystick.RangeX = 1000
+    Joystick.RangeY = 1000
+    Joystick.RangeZ = 1000
+    Left = 168
     Top = 8
   end
 end

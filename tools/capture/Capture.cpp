@@ -9,15 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
-#include <vector>
 
-#include "app/Unit1.h"
-#include "platform/d3d8/D3D8Test.h"
-#include "platform/png/PngCodec.h"
+#include "tools/capture/FrameCapture.h"
 
 namespace {
 
@@ -68,28 +64,6 @@ Options parse(int argc, char** argv) {
   return options;
 }
 
-// The back buffer as an opaque RGB PNG file.
-bool saveFrame(IDirect3DDevice8* device, const std::string& path) {
-  const D3DTestPixels frame = D3DTestBackBuffer(device);
-  if (!frame.pixels) return false;
-  png::Image image;
-  image.width = uint32_t(frame.width);
-  image.height = uint32_t(frame.height);
-  image.pixels.reserve(size_t(frame.width) * size_t(frame.height) * 3);
-  for (int y = 0; y < frame.height; ++y)
-    for (int x = 0; x < frame.width; ++x) {
-      const uint32_t argb = frame.at(x, y);
-      image.pixels.push_back(uint8_t(argb >> 16));
-      image.pixels.push_back(uint8_t(argb >> 8));
-      image.pixels.push_back(uint8_t(argb));
-    }
-  std::vector<uint8_t> file;
-  if (!png::Encode(image, file)) return false;
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-  return bool(out);
-}
-
 std::string framePath(const std::string& dir, long frame) {
   char name[32];
   std::snprintf(name, sizeof name, "/frame-%04ld.png", frame);
@@ -100,38 +74,24 @@ std::string framePath(const std::string& dir, long frame) {
 
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
-  win::UseHeadless();
-  win::CounterSource clock;  // the demo's time: exactly one tick length per frame
-  win::SetCounterSource(&clock);
-  Application->SetTitle("Flarwick");
+  int failures = 0;
+  double seconds = 0;
   try {
-    Application->CreateForm(Form1);
+    TFrameCapture capture(options.tickMs);
+    const auto start = std::chrono::steady_clock::now();
+    for (long frame = 1; frame <= options.frames; ++frame) {
+      capture.RunFrame(options.loseDevice.count(frame) > 0);
+      if (options.save.count(frame) && !capture.SaveFrame(framePath(options.out, frame))) {
+        std::fprintf(stderr, "flarwick-capture: cannot write %s\n",
+                     framePath(options.out, frame).c_str());
+        ++failures;
+      }
+    }
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "flarwick-capture: %s\n", e.what());
     return 1;
   }
-  Form1->Show();
-
-  int failures = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (long frame = 1; frame <= options.frames; ++frame) {
-    if (options.loseDevice.count(frame)) D3DTestLoseDevice(Form1->KelvoScreen1->Device());
-    clock.count += options.tickMs * clock.frequency / 1000;
-    clock.milliseconds += uint32_t(options.tickMs);
-    Application->ProcessMessages();
-    bool done = true;
-    if (Application->OnIdle) Application->OnIdle(Application, done);
-    if (options.save.count(frame) &&
-        !saveFrame(Form1->KelvoScreen1->Device(), framePath(options.out, frame))) {
-      std::fprintf(stderr, "flarwick-capture: cannot write %s\n",
-                   framePath(options.out, frame).c_str());
-      ++failures;
-    }
-  }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  DoneApplication();
-  win::SetCounterSource(nullptr);
   std::printf("frames: %ld, seconds: %.3f, fps: %.1f\n", options.frames, seconds,
               seconds > 0 ? double(options.frames) / seconds : 0.0);
   return failures ? 1 : 0;
