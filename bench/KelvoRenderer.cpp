@@ -1,0 +1,166 @@
+// The benchmark's renderer on our software device.
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "bench/Renderers.h"
+#include "platform/d3d8/d3d8.h"
+#include "platform/win/Windows.h"
+
+namespace bench {
+
+namespace {
+
+struct Vertex {
+  float x, y, z, rhw;
+  uint32_t color;
+  float u, v;
+};
+constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr UINT kBufferBytes = 917504;  // 32768 vertices, as the system makes it
+
+int NextPow2(int n) {
+  int p = 2;
+  while (p < n) p *= 2;
+  return p;
+}
+
+void Check(HRESULT hr, const char* what) {
+  if (FAILED(hr)) throw std::runtime_error(what);
+}
+
+class KelvoRenderer final : public Renderer {
+ public:
+  explicit KelvoRenderer(const Scene& scene) {
+    win::UseHeadless();
+    window_ = CreateTopLevelWindow("bench", {0, 0, kFrameWidth + kFrameLeft + kFrameRight,
+                                             kFrameHeight + kFrameTop + kFrameBottom});
+    d3d_.attach(Direct3DCreate8(D3D_SDK_VERSION));
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = kFrameWidth;
+    p.BackBufferHeight = kFrameHeight;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    p.hDeviceWindow = window_;
+    p.Windowed = TRUE;
+    Check(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_,
+                             D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device_),
+          "CreateDevice");
+    Check(device_->CreateVertexBuffer(kBufferBytes, D3DUSAGE_WRITEONLY, kFvf, D3DPOOL_MANAGED,
+                                      &buffer_),
+          "CreateVertexBuffer");
+    SetSystemStates();
+    for (const Picture& picture : scene.pictures) textures_.push_back(Upload(picture));
+    for (const Draw& d : scene.draws) quads_.push_back(QuadFor(scene.pictures[d.picture], d));
+    draws_ = scene.draws;
+  }
+
+  ~KelvoRenderer() override {
+    textures_.clear();
+    buffer_.reset();
+    device_.reset();
+    d3d_.reset();
+    DestroyWindow(window_);
+  }
+
+  void Frame() override {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    device_->BeginScene();
+    for (size_t k = 0; k < draws_.size(); ++k) {
+      const Draw& d = draws_[k];
+      SetBlend(d.blend);
+      device_->SetTexture(0, textures_[size_t(d.picture)].get());
+      BYTE* data = nullptr;
+      buffer_->Lock(0, sizeof(Vertex) * 4, &data, D3DLOCK_DISCARD);
+      std::memcpy(data, quads_[k].data(), sizeof(Vertex) * 4);
+      buffer_->Unlock();
+      device_->SetVertexShader(kFvf);
+      device_->SetStreamSource(0, buffer_.get(), sizeof(Vertex));
+      device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
+    }
+    device_->EndScene();
+  }
+
+ private:
+  void SetSystemStates() {
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_NONE);
+    SetBlend(Blend::kAlpha);
+  }
+
+  // Like the system's blend-mode switch: two state calls only when the mode changes.
+  void SetBlend(Blend blend) {
+    if (blend == current_) return;
+    current_ = blend;
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND,
+                            blend == Blend::kAlpha ? D3DBLEND_INVSRCALPHA : D3DBLEND_ONE);
+  }
+
+  // A texture rounded up to powers of two with the picture at its top left, X8R8G8B8 when
+  // the picture is opaque (as the texture loader chooses).
+  TComRef<IDirect3DTexture8> Upload(const Picture& picture) {
+    bool opaque = true;
+    for (uint32_t t : picture.argb) opaque = opaque && (t >> 24) == 0xFF;
+    TComRef<IDirect3DTexture8> texture;
+    Check(device_->CreateTexture(NextPow2(picture.width), NextPow2(picture.height), 1, 0,
+                                 opaque ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                 &texture),
+          "CreateTexture");
+    D3DLOCKED_RECT locked;
+    Check(texture->LockRect(0, &locked, nullptr, 0), "LockRect");
+    for (int y = 0; y < picture.height; ++y) {
+      std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
+                  &picture.argb[size_t(y) * picture.width], size_t(picture.width) * 4);
+    }
+    texture->UnlockRect(0);
+    return texture;
+  }
+
+  // The quad the system submits for a picture drawn at (x, y): right and bottom edges half a
+  // pixel out, turned about the picture's centre.
+  static std::vector<Vertex> QuadFor(const Picture& picture, const Draw& d) {
+    const float w = float(picture.width), h = float(picture.height);
+    const float ur = w / float(NextPow2(picture.width)), vb = h / float(NextPow2(picture.height));
+    const float x = float(d.x), y = float(d.y);
+    std::vector<Vertex> q = {{x, y, 0, 1, d.color, 0, 0},
+                             {x + w + 0.5f, y, 0, 1, d.color, ur, 0},
+                             {x + w + 0.5f, y + h + 0.5f, 0, 1, d.color, ur, vb},
+                             {x, y + h + 0.5f, 0, 1, d.color, 0, vb}};
+    const float angle = float(d.degrees * 0.017453292519943295);
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float cx = x + w * 0.5f, cy = y + h * 0.5f;
+    for (Vertex& v : q) {
+      const float dx = v.x - cx, dy = v.y - cy;
+      v.x = cx + c * dx - s * dy;
+      v.y = cy + s * dx + c * dy;
+    }
+    return q;
+  }
+
+  HWND window_ = nullptr;
+  TComRef<IDirect3D8> d3d_;
+  TComRef<IDirect3DDevice8> device_;
+  TComRef<IDirect3DVertexBuffer8> buffer_;
+  std::vector<TComRef<IDirect3DTexture8>> textures_;
+  std::vector<std::vector<Vertex>> quads_;
+  std::vector<Draw> draws_;
+  Blend current_ = Blend::kAddAlpha;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> MakeKelvoRenderer(const Scene& scene) {
+  return std::make_unique<KelvoRenderer>(scene);
+}
+
+}  // namespace bench
