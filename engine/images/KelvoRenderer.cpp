@@ -7,10 +7,6 @@
 
 namespace {
 
-// Angles are turned into radians in extended precision and held as a Single before their sine
-// and cosine are taken, as the screen does for its own rotation.
-constexpr long double kDegreesToRadians = 0.017453292519943295L;
-
 // Corner whose texture coordinates vertex j shows is j XOR this mask: mirroring left-right
 // swaps 0-1 and 2-3, top-bottom swaps 0-3 and 1-2, both swap 0-2 and 1-3.
 int MirrorMask(bool MirrorY, bool MirrorX) {
@@ -84,11 +80,7 @@ void TKelvoRenderer::ScaleRotate(float CenterX, float CenterY, float Angle, floa
                                  float ScaleY) {
   // Single factors; every sum is formed in extended precision before it is stored.
   using real = long double;
-  const auto angle = float(real(Angle) * kDegreesToRadians);
-  const auto c = float(std::cos(real(angle)));
-  const auto s = float(std::sin(real(angle)));
-  const auto a = float(real(c) * ScaleX), b = float(real(s) * ScaleX);
-  const auto d = float(-real(s) * ScaleY), e = float(real(c) * ScaleY);
+  const auto [a, b, d, e] = TScaleRotation::Of(Angle, ScaleX, ScaleY);
   const real cx = CenterX, cy = CenterY;
   for (TKelvoVertex& v : FVertices) {
     const real x = v.X, y = v.Y;

@@ -112,8 +112,6 @@ const char* ErrorText(uint32_t Code) {
 constexpr UINT kVertexBufferBytes = TKelvoScreen::KelvoVertexCapacity * sizeof(TKelvoVertex);
 static_assert(kVertexBufferBytes == 917504);
 
-constexpr long double kDegreesToRadians = 0.017453292519943295L;
-
 TForm* RequireForm(TComponent* AOwner) {
   auto* form = dynamic_cast<TForm*>(AOwner);
   if (!form) throw Exception("TKelvoScreen needs a form as its owner");
@@ -535,11 +533,7 @@ HRESULT TKelvoScreen::SubmitVertices(TKelvoVertex* Vertices, int32_t Count) {
   // The angle is held as a Single before its sine and cosine are taken; the factors are Singles
   // and every sum is formed in extended precision before it is stored.
   using real = long double;
-  const auto angle = float(real(FRotation) * kDegreesToRadians);
-  const auto c = float(std::cos(real(angle)));
-  const auto s = float(std::sin(real(angle)));
-  const auto a = float(real(c) * FScaleX), b = float(real(s) * FScaleX);
-  const auto d = float(-real(s) * FScaleY), e = float(real(c) * FScaleY);
+  const auto [a, b, d, e] = TScaleRotation::Of(FRotation, FScaleX, FScaleY);
   const auto cx = real(float(FCenterX)), cy = real(float(FCenterY));
   const auto ox = real(float(FOffsetX)), oy = real(float(FOffsetY));
   for (int32_t i = 0; i < Count; ++i) {
