@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/SubmittedQuad.h"
 #include "engine/images/KelvoImageList.h"
 #include "engine/images/KelvoRenderer.h"
 #include "engine/screen/KelvoScreen.h"
@@ -82,20 +83,7 @@ class ImagesTest : public ::testing::Test {
   IDirect3DDevice8* device() const { return screen->Device(); }
 
   // The four vertices the screen last put into its vertex buffer.
-  std::array<TKelvoVertex, 4> SubmittedQuad() const {
-    TComRef<IDirect3DVertexBuffer8> buffer;
-    UINT stride = 0;
-    device()->GetStreamSource(0, &buffer, &stride);
-    std::array<TKelvoVertex, 4> quad{};
-    BYTE* data = nullptr;
-    if (!buffer || FAILED(buffer->Lock(0, sizeof quad, &data, D3DLOCK_READONLY))) {
-      ADD_FAILURE() << "no vertex buffer to read";
-      return quad;
-    }
-    std::memcpy(quad.data(), data, sizeof quad);
-    buffer->Unlock();
-    return quad;
-  }
+  std::array<TKelvoVertex, 4> SubmittedQuad() const { return ::SubmittedQuad(device()); }
 
   TForm* form = nullptr;
   TKelvoScreen* screen = nullptr;

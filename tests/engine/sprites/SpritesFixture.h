@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/SubmittedQuad.h"
 #include "engine/images/KelvoImageList.h"
 #include "engine/screen/KelvoScreen.h"
 #include "engine/sprites/KelvoSprite.h"
@@ -145,20 +146,7 @@ class SpritesTest : public ::testing::Test {
   }
 
   // The four vertices the screen last put into its vertex buffer.
-  std::array<TKelvoVertex, 4> SubmittedQuad() const {
-    TComRef<IDirect3DVertexBuffer8> buffer;
-    UINT stride = 0;
-    screen->Device()->GetStreamSource(0, &buffer, &stride);
-    std::array<TKelvoVertex, 4> quad{};
-    BYTE* data = nullptr;
-    if (!buffer || FAILED(buffer->Lock(0, sizeof quad, &data, D3DLOCK_READONLY))) {
-      ADD_FAILURE() << "no vertex buffer to read";
-      return quad;
-    }
-    std::memcpy(quad.data(), data, sizeof quad);
-    buffer->Unlock();
-    return quad;
-  }
+  std::array<TKelvoVertex, 4> SubmittedQuad() const { return ::SubmittedQuad(screen->Device()); }
 
   TForm* form = nullptr;
   TKelvoScreen* screen = nullptr;
