@@ -81,8 +81,12 @@ void TPochodnia::DoMove(float Delta) {
 
 // ---- TForm1 ----------------------------------------------------------------------------------
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
-  ReadFormData(StoredFormData(), "Unit1.dfm");
+TForm1::TForm1(TComponent* AOwner) : TForm1(AOwner, StoredFormData(), "Unit1.dfm") {}
+
+TForm1::TForm1(TComponent* AOwner, std::span<const uint8_t> FormData,
+               const std::string& SourceName)
+    : TForm(AOwner) {
+  ReadFormData(FormData, SourceName);
 }
 
 std::span<const uint8_t> TForm1::StoredFormData() { return {kUnit1Dfm, kUnit1Dfm_size}; }

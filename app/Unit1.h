@@ -45,6 +45,9 @@ class TPochodnia : public TSprite {
 class TForm1 : public TForm {
  public:
   explicit TForm1(TComponent* AOwner);
+  // Reads other form data in place of the stored one: the same class with damaged or changed
+  // settings, for the tests of bad input and for fuzzing.
+  TForm1(TComponent* AOwner, std::span<const uint8_t> FormData, const std::string& SourceName);
 
   static const TClassInfo& StaticClassInfo();
   const TClassInfo& ClassInfo() const override;

@@ -260,7 +260,9 @@ void TImageListItem::DrawEx(int32_t X, int32_t Y, float Rotation, float CenterX,
                             float ScaleX, float ScaleY, D3DCOLOR Color1, D3DCOLOR Color2,
                             D3DCOLOR Color3, D3DCOLOR Color4, bool MirrorY, bool MirrorX,
                             int32_t Pattern, int32_t BlendMode) {
-  const int32_t right = X + FTileWidth, bottom = Y + FTileHeight;
+  // Sums wrap around, as 32-bit arithmetic without overflow checks does, whatever the sizes.
+  const auto right = int32_t(uint32_t(X) + uint32_t(FTileWidth));
+  const auto bottom = int32_t(uint32_t(Y) + uint32_t(FTileHeight));
   DrawQuad(X, Y, right, Y, right, bottom, X, bottom, Rotation, CenterX, CenterY, ScaleX, ScaleY,
            Color1, Color2, Color3, Color4, MirrorY, MirrorX, Pattern, BlendMode);
 }

@@ -15,6 +15,12 @@ bool HasPatterns(const TImageListItem* Item) {
   return Item->PatternColumns() > 0 && Item->PatternRows() > 0;
 }
 
+// A corner from a corner and a size. Integer sums wrap around, as 32-bit arithmetic without
+// overflow checks does, so that no stored size makes this undefined.
+int32_t Beyond(int32_t Corner, int32_t Size) {
+  return int32_t(uint32_t(Corner) + uint32_t(Size));
+}
+
 // The top-left pixel of a pattern's tile inside the picture, counted row by row.
 POINT TileOrigin(const TImageListItem* Item, int32_t Pattern) {
   const int32_t columns = Item->PatternColumns();
@@ -125,7 +131,7 @@ void TSprite::SetX(float V) {
   FBottomRightX = FTopRightX;
   FBottomLeftX = V;
   FBounds.left = Rnd(V);
-  FBounds.right = FBounds.left + FWidth;
+  FBounds.right = Beyond(FBounds.left, FWidth);
   FMiddleX = static_cast<float>(FWidth / 2.0L + FX);
 }
 
@@ -135,18 +141,18 @@ void TSprite::SetY(float V) {
   FBottomRightY = static_cast<float>(static_cast<long double>(V) + FHeight);
   FBottomLeftY = FBottomRightY;
   FBounds.top = Rnd(V);
-  FBounds.bottom = FBounds.top + FHeight;
+  FBounds.bottom = Beyond(FBounds.top, FHeight);
   FMiddleY = static_cast<float>(FHeight / 2.0L + FY);
 }
 
 void TSprite::SetWidth(int32_t V) {
   FWidth = V;
-  FBounds.right = FBounds.left + V;
+  FBounds.right = Beyond(FBounds.left, V);
 }
 
 void TSprite::SetHeight(int32_t V) {
   FHeight = V;
-  FBounds.bottom = FBounds.top + V;
+  FBounds.bottom = Beyond(FBounds.top, V);
 }
 
 void TSprite::SetZ(int32_t V) {
@@ -161,8 +167,8 @@ void TSprite::SetImage(TImageListItem* Item) {
   if (!Item) return;
   FWidth = Item->TileWidth();
   FHeight = Item->TileHeight();
-  FBounds.right = FBounds.left + FWidth;
-  FBounds.bottom = FBounds.top + FHeight;
+  FBounds.right = Beyond(FBounds.left, FWidth);
+  FBounds.bottom = Beyond(FBounds.top, FHeight);
   SetX(FX);
   SetY(FY);
 }

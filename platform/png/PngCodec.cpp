@@ -86,9 +86,13 @@ void ScanColorChunks(std::span<const uint8_t> data, Image& image) {
     uint32_t crc = static_cast<uint32_t>(crc32(0, type, 4 + length));
     bool intact = crc == ReadBigEndian32(body + length);
     if (std::memcmp(type, "IDAT", 4) == 0) return;
-    if (intact && std::memcmp(type, "sRGB", 4) == 0 && length == 1) image.srgbIntent = body[0];
-    if (intact && std::memcmp(type, "gAMA", 4) == 0 && length == 4)
-      image.gamma = ReadBigEndian32(body);
+    // Values outside the format's ranges are ignored, as libpng ignores them.
+    if (intact && std::memcmp(type, "sRGB", 4) == 0 && length == 1 && body[0] <= 3)
+      image.srgbIntent = body[0];
+    if (intact && std::memcmp(type, "gAMA", 4) == 0 && length == 4) {
+      const uint32_t gamma = ReadBigEndian32(body);
+      if (gamma > 0 && gamma <= 0x7FFFFFFF) image.gamma = gamma;
+    }
     at += 12 + size_t{length};
   }
 }
@@ -219,6 +223,9 @@ Status Encode(const Image& image, std::vector<uint8_t>& out) {
   if (structs.png) structs.info = png_create_info_struct(structs.png);
   if (!structs.info) return Failure("out of memory");
   png_set_write_fn(structs.png, &context, WriteBytes, FlushBytes);
+  // A gamma that does not match the sRGB chunk, or that libpng finds out of range, is written as
+  // libpng corrects it rather than refused: a decoded file may carry such chunks.
+  png_set_benign_errors(structs.png, 1);
   if (!WriteGuarded(structs.png, structs.info, &image)) return Failure(context.message);
   out = std::move(encoded);
   return {};

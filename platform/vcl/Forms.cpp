@@ -1,6 +1,8 @@
 // The application's loop and forms.
 #include "platform/vcl/Forms.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include "platform/vcl/FormReader.h"
@@ -50,17 +52,26 @@ void TForm::AfterConstruction() {
 
 HWND TForm::Handle() {
   if (!FHandle) {
-    FHandle = CreateTopLevelWindow(FCaption, RECT{FLeft, FTop, FLeft + FWidth, FTop + FHeight});
+    FHandle = CreateTopLevelWindow(FCaption, outerRect());
     SetWindowProc(FHandle, [this](TMessage& Message) { WndProc(Message); });
   }
   return FHandle;
+}
+
+// An edge that does not fit in 32 bits stops at the extreme coordinate; the window layer keeps
+// windows within its size limit in any case.
+RECT TForm::outerRect() const {
+  const auto edge = [](int32_t From, int32_t Size) {
+    return int32_t(std::clamp<int64_t>(int64_t(From) + Size, INT32_MIN, INT32_MAX));
+  };
+  return RECT{FLeft, FTop, edge(FLeft, FWidth), edge(FTop, FHeight)};
 }
 
 void TForm::placeWindow() {
   if (FHandle) {
     RECT current{};
     GetWindowRect(FHandle, &current);
-    if (current != RECT{FLeft, FTop, FLeft + FWidth, FTop + FHeight})
+    if (current != outerRect())
       SetWindowPos(FHandle, nullptr, FLeft, FTop, FWidth, FHeight, 0);
   }
 }

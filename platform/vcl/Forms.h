@@ -56,6 +56,7 @@ class TForm : public TComponent {
 
  private:
   void placeWindow();
+  RECT outerRect() const;
   HWND FHandle = nullptr;
   int32_t FLeft = 0, FTop = 0, FWidth = 320, FHeight = 240;
   std::string FCaption;

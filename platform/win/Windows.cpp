@@ -60,6 +60,18 @@ WindowRecord* live(HWND wnd) {
   return wnd && state().windows.count(wnd) ? wnd : nullptr;
 }
 
+// A top-level window is kept within a largest size, as the system keeps windows within their
+// maximum tracking size: no stored size can make a window (and the copy of what it shows) vast.
+constexpr int64_t kMaxWindowExtent = 8192;
+
+RECT withinLimits(int32_t left, int32_t top, int64_t width, int64_t height) {
+  const auto edge = [](int32_t from, int64_t extent) {
+    return int32_t(std::min<int64_t>(from + std::clamp<int64_t>(extent, 0, kMaxWindowExtent),
+                                     INT32_MAX));
+  };
+  return RECT{left, top, edge(left, width), edge(top, height)};
+}
+
 void stretchInto(WindowRecord& w, const uint32_t* pixels, int width, int height, int pitch) {
   const int cw = std::max(w.clientWidth(), 0), ch = std::max(w.clientHeight(), 0);
   w.presented.resize(size_t(cw) * size_t(ch));
@@ -103,7 +115,8 @@ bool takeDueTimer(HWND* wnd, TMessage* msg) {
 HWND CreateTopLevelWindow(const std::string& caption, const RECT& outer) {
   auto* w = new WindowRecord;
   w->caption = caption;
-  w->outer = outer;
+  w->outer = withinLimits(outer.left, outer.top, int64_t(outer.right) - outer.left,
+                          int64_t(outer.bottom) - outer.top);
   w->topLevel = true;
   state().windows.insert(w);
   backend().createNative(*w);
@@ -165,7 +178,7 @@ BOOL ClientToScreen(HWND wnd, POINT* point) {
 BOOL SetWindowPos(HWND wnd, HWND, int x, int y, int cx, int cy, UINT flags) {
   WindowRecord* w = live(wnd);
   if (!w) return FALSE;
-  w->outer = RECT{x, y, x + cx, y + cy};
+  w->outer = withinLimits(x, y, cx, cy);
   if (flags & SWP_SHOWWINDOW) w->visible = true;
   if (w->topLevel) backend().syncNative(*w);
   return TRUE;

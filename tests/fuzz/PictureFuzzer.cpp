@@ -1,0 +1,56 @@
+// Fuzz target: the stored data of a picture, as an image-list item holds it: one byte giving the
+// length of the picture class name, the name, then the image file (a PNG for the PNG class).
+// Reading ends in a picture or in the framework's exception; a picture that was read can be
+// written out and read back to the same pixels, as the image list does to make its texture.
+// Each input is read as it is and again with its PNG checksums made right.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/png/PNGObject.h"
+#include "platform/vcl/Picture.h"
+#include "tests/fuzz/PngCrcs.h"
+
+namespace {
+
+const png::Image& ImageOf(const TPicture& Picture) {
+  return static_cast<const TPNGObject*>(Picture.Graphic())->Image();
+}
+
+void ReadAndWriteBack(const std::vector<uint8_t>& Bytes) {
+  TMemoryStream stored;
+  stored.Write(Bytes.data(), int64_t(Bytes.size()));
+  stored.Seek(0, TSeekOrigin::soBeginning);
+  TPicture picture;
+  try {
+    picture.ReadData(stored);
+  } catch (const Exception&) {
+    return;
+  }
+  if (picture.Empty()) return;
+  TMemoryStream written;
+  picture.WriteData(written);
+  written.Seek(0, TSeekOrigin::soBeginning);
+  TPicture again;
+  again.ReadData(written);
+  if (ImageOf(again).width != ImageOf(picture).width ||
+      ImageOf(again).height != ImageOf(picture).height ||
+      ImageOf(again).pixels != ImageOf(picture).pixels)
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  RegisterPNGObject();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  std::vector<uint8_t> bytes(Data, Data + Size);
+  ReadAndWriteBack(bytes);
+  // The PNG file follows the class name and its length byte.
+  if (Size > 0 && RepairPngCrcs(bytes, 1 + size_t(Data[0]))) ReadAndWriteBack(bytes);
+  return 0;
+}
