@@ -2,6 +2,7 @@
 #include "app/Unit1.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/vcl/Rtti.h"
 
@@ -87,6 +88,18 @@ TForm1::TForm1(TComponent* AOwner, std::span<const uint8_t> FormData,
                const std::string& SourceName)
     : TForm(AOwner) {
   ReadFormData(FormData, SourceName);
+  RequireComponents(SourceName);
+}
+
+void TForm1::RequireComponents(const std::string& SourceName) const {
+  const std::pair<const char*, const TComponent*> used[] = {
+      {"KelvoScreen1", KelvoScreen1}, {"KelvoSprite1", KelvoSprite1},
+      {"KelvoImageList1", KelvoImageList1}, {"KelvoFont1", KelvoFont1},
+      {"KelvoTimer1", KelvoTimer1}};
+  for (const auto& [name, component] : used) {
+    if (!component)
+      throw EReadError(SourceName + ": the form has no component " + name + ", which it uses");
+  }
 }
 
 std::span<const uint8_t> TForm1::StoredFormData() { return {kUnit1Dfm, kUnit1Dfm_size}; }

@@ -67,6 +67,11 @@ class TForm1 : public TForm {
 
   // The stored form data compiled into the program.
   static std::span<const uint8_t> StoredFormData();
+
+ private:
+  // The handlers use these components without looking: form data that leaves one out is refused
+  // once read, before the form is created, rather than failing on the first use.
+  void RequireComponents(const std::string& SourceName) const;
 };
 
 extern TForm1* Form1;

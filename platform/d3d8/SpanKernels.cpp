@@ -26,7 +26,7 @@ inline void Store8(uint32_t* p, U32x8 v) {
   std::memcpy(p, &v, sizeof v);
 }
 inline bool IsZero(U32x8 v) {
-  const U32x8 folded = v | __builtin_shuffle(v, U32x8{4, 5, 6, 7, 0, 1, 2, 3});
+  const U32x8 folded = v | __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
   return (folded[0] | folded[1] | folded[2] | folded[3]) == 0;
 }
 

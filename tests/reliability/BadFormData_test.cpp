@@ -144,6 +144,26 @@ TEST_F(BadFormData, EachFaultIsAReadErrorNamingTheLineAndPropertyAndLeavesNothin
   delete form;
 }
 
+// Without a component the handlers use, the form is refused once read, before its OnCreate
+// brings the device up.
+TEST_F(BadFormData, FormDataWithoutAComponentTheHandlersUseIsRefused) {
+  const std::string stored = Text();
+  for (const char* name : {"KelvoSprite1", "KelvoImageList1", "KelvoFont1", "KelvoTimer1"}) {
+    SCOPED_TRACE(name);
+    const size_t begin = stored.find(std::string("  object ") + name);
+    const size_t end = stored.find("\n  end\n", begin) + 7;
+    const std::string text = std::string(stored).erase(begin, end - begin);
+    try {
+      delete CreateForm(text);
+      ADD_FAILURE() << "created without " << name;
+    } catch (const EReadError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string("Unit1.dfm: the form has no component ") + name + ", which it uses");
+    }
+    EXPECT_EQ(D3DTestLiveObjects(), liveBefore);
+  }
+}
+
 using DamagedPictures = TFormFixture<>;
 
 // Colour chunks a reader ignores (an sRGB intent out of range, a gamma of 0 or beyond 2^31 - 1,

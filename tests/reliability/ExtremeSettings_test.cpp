@@ -4,6 +4,7 @@
 // way (the sanitizer build checks that).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct TSetting {
   const char* stored;  // a setting as stored (its first copy)
   const char* extreme;
 };
+// Names each case by its extreme setting in the test list.
+void PrintTo(const TSetting& Setting, std::ostream* Out) { *Out << Setting.extreme; }
 
 using ExtremeSettings = TFormFixture<::testing::TestWithParam<TSetting>>;
 
