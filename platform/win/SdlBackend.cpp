@@ -145,6 +145,11 @@ std::unique_ptr<WindowBackend> MakeSdlBackend() {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return nullptr;
   // SIGINT and SIGTERM are ours: they close the main window through the queue.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Frames are finished in memory; handing them to the window system directly (shared memory
+  // on X11) beats uploading them through an OpenGL texture, which on a machine without a GPU
+  // is drawn by a software OpenGL and cuts the frame rate by three quarters. A value in the
+  // environment still wins.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   if (!isRealDriver(SDL_GetCurrentVideoDriver())) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
