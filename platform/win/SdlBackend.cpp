@@ -51,10 +51,26 @@ class SdlBackend final : public WindowBackend {
     // The surface follows the SDL window, which the user may have resized a moment ago.
     const int width = std::min(surface->w, wnd.presentedWidth);
     const int height = std::min(surface->h, wnd.presentedHeight);
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, wnd.presented.data(),
-                      wnd.presentedWidth * 4, surface->format->format, surface->pixels,
-                      surface->pitch);
+    copyToSurface(wnd, *surface, width, height);
     SDL_UpdateWindowSurface(w);
+  }
+
+  // Window surfaces are nearly always 32-bit with red, green and blue where ours are; those take
+  // the rows as they are, which is several times faster than SDL's general conversion.
+  static void copyToSurface(const WindowRecord& wnd, SDL_Surface& surface, int width, int height) {
+    const uint32_t format = surface.format->format;
+    const auto* source = reinterpret_cast<const uint8_t*>(wnd.presented.data());
+    const int sourcePitch = wnd.presentedWidth * 4;
+    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) {
+      SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, source, sourcePitch, format,
+                        surface.pixels, surface.pitch);
+      return;
+    }
+    auto* target = static_cast<uint8_t*>(surface.pixels);
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(target + ptrdiff_t(y) * surface.pitch, source + ptrdiff_t(y) * sourcePitch,
+                  size_t(width) * 4);
+    }
   }
 
   void pollEvents() override {
