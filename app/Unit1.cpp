@@ -95,7 +95,7 @@ void TForm1::RequireComponents(const std::string& SourceName) const {
   const std::pair<const char*, const TComponent*> used[] = {
       {"KelvoScreen1", KelvoScreen1}, {"KelvoSprite1", KelvoSprite1},
       {"KelvoImageList1", KelvoImageList1}, {"KelvoFont1", KelvoFont1},
-      {"KelvoTimer1", KelvoTimer1}};
+      {"KelvoTimer1", KelvoTimer1}, {"KelvoInput1", KelvoInput1}};
   for (const auto& [name, component] : used) {
     if (!component)
       throw EReadError(SourceName + ": the form has no component " + name + ", which it uses");
@@ -132,7 +132,11 @@ void TForm1::FormCreate(TObject*) {
 
 void TForm1::KelvoScreen1Init(TObject*) {
   TImageListCollection* pictures = KelvoImageList1->ImageList();
-  new TPochodnia(KelvoSprite1, pictures->Items(1), pictures->Items(2), pictures->Items(3));
+  // Fetched one after the other: a short list names the first index it lacks.
+  TImageListItem* torch = pictures->Items(1);
+  TImageListItem* flame = pictures->Items(2);
+  TImageListItem* glow = pictures->Items(3);
+  new TPochodnia(KelvoSprite1, torch, flame, glow);
   KelvoTimer1->SetEnabled(true);
 }
 

@@ -94,6 +94,6 @@ void TKelvoRenderer::SetTexture(IDirect3DBaseTexture8* Texture) {
 }
 
 void TKelvoRenderer::Render() {
-  FScreen->SubmitVertices(FVertices.data(), int32_t(FVertices.size()));
-  FDevice->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
+  if (SUCCEEDED(FScreen->SubmitVertices(FVertices.data(), int32_t(FVertices.size()))))
+    FDevice->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
 }

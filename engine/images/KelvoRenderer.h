@@ -44,7 +44,8 @@ class TKelvoRenderer : public TObject {
   void ScaleRotate(float CenterX, float CenterY, float Angle, float ScaleX, float ScaleY);
 
   void SetTexture(IDirect3DBaseTexture8* Texture);
-  // Hands the quad to the screen, which tints and transforms it in place, then draws it.
+  // Hands the quad to the screen, which tints and transforms it in place, then draws it (unless
+  // the screen could not take it).
   void Render();
 
   IDirect3DDevice8* Device() const { return FDevice.get(); }

@@ -317,12 +317,19 @@ void TKelvoScreen::CreateVertexBuffer() {
       KelvoVertexFVF, dynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, &FVertexBuffer);
 }
 
+void TKelvoScreen::SetState(bool Stage, DWORD State, DWORD Value) {
+  if (Stage)
+    FDevice->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(State), Value);
+  else
+    FDevice->SetRenderState(D3DRENDERSTATETYPE(State), Value);
+}
+
 void TKelvoScreen::SetDefaultRenderStates() {
   for (const TScreenState& s : kScreenStates) {
-    if (s.stage)
-      FDevice->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(s.state), s.value);
-    else
-      FDevice->SetRenderState(D3DRENDERSTATETYPE(s.state), s.value);
+    // The minification filter is first given point sampling, like the magnification filter,
+    // and then switched off: both calls reach the device.
+    if (s.stage && s.state == D3DTSS_MINFILTER) SetState(true, s.state, D3DTEXF_POINT);
+    SetState(s.stage, s.state, s.value);
   }
 }
 
@@ -337,13 +344,8 @@ void TKelvoScreen::SaveRenderStates() {
 }
 
 void TKelvoScreen::RestoreRenderStates() {
-  for (size_t i = 0; i < kScreenStates.size(); ++i) {
-    const TScreenState& s = kScreenStates[i];
-    if (s.stage)
-      FDevice->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(s.state), FSavedStates[i]);
-    else
-      FDevice->SetRenderState(D3DRENDERSTATETYPE(s.state), FSavedStates[i]);
-  }
+  for (size_t i = 0; i < kScreenStates.size(); ++i)
+    SetState(kScreenStates[i].stage, kScreenStates[i].state, FSavedStates[i]);
 }
 
 // ---- Device-resource chains ------------------------------------------------------------------
@@ -547,12 +549,13 @@ HRESULT TKelvoScreen::SubmitVertices(TKelvoVertex* Vertices, int32_t Count) {
   }
   FDevice->SetVertexShader(KelvoVertexFVF);
   const auto bytes = UINT(Count) * UINT(sizeof(TKelvoVertex));
+  // A buffer that cannot be locked (or is missing after a failed reset) is left as it was and
+  // the failure returned, so that the caller skips the quad rather than draw the previous one.
+  if (!FVertexBuffer) return D3DERR_INVALIDCALL;
   BYTE* data = nullptr;
-  // A buffer that cannot be locked (or is missing after a failed reset) is left as it was: the
-  // quad is skipped, never half-copied.
-  if (FVertexBuffer && SUCCEEDED(FVertexBuffer->Lock(0, bytes, &data, D3DLOCK_DISCARD))) {
-    std::memcpy(data, Vertices, bytes);
-    FVertexBuffer->Unlock();
-  }
+  if (const HRESULT locked = FVertexBuffer->Lock(0, bytes, &data, D3DLOCK_DISCARD); FAILED(locked))
+    return locked;
+  std::memcpy(data, Vertices, bytes);
+  FVertexBuffer->Unlock();
   return FDevice->SetStreamSource(0, FVertexBuffer.get(), sizeof(TKelvoVertex));
 }

@@ -85,6 +85,7 @@ class TKelvoScreen : public TComponent {
 
   // Applies the tint and the screen-wide transform to the vertices in place, copies them into
   // the vertex buffer and makes it the stream source. Count is at most KelvoVertexCapacity.
+  // Returns the stream-source call's result, or the failure of a buffer that could not be filled.
   HRESULT SubmitVertices(TKelvoVertex* Vertices, int32_t Count);
   static constexpr int32_t KelvoVertexCapacity = 32768;
 
@@ -157,6 +158,8 @@ class TKelvoScreen : public TComponent {
   void FillPresentMode();
   void CreateVertexBuffer();
   void SetDefaultRenderStates();
+  // One render state, or a state of texture stage 0.
+  void SetState(bool Stage, DWORD State, DWORD Value);
   void InitDeviceObjects();
   void FreeDeviceObjects();
   void ReleaseDevice();

@@ -2,7 +2,6 @@
 // the geometry and settings the scene relies on once the form has brought its screen up.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,11 +30,9 @@ TEST(Unit1Pictures, StoredPicturesAreTheAssetFilesBehindTheirClassName) {
     if (child.name == "KelvoImageList1") imageList = &child;
   }
   ASSERT_NE(imageList, nullptr);
-  // After the screen (and the sprite engine, once stored), before the text, timer and input.
-  EXPECT_EQ(order[0], "KelvoScreen1");
-  const auto at = std::find(order.begin(), order.end(), "KelvoImageList1");
-  const auto timer = std::find(order.begin(), order.end(), "KelvoTimer1");
-  EXPECT_LT(at, timer);
+  // The six components in the order the form creates them.
+  EXPECT_EQ(order, (std::vector<std::string>{"KelvoScreen1", "KelvoSprite1", "KelvoImageList1",
+                                             "KelvoFont1", "KelvoTimer1", "KelvoInput1"}));
   EXPECT_EQ(imageList->className, "TKelvoImageList");
 
   const TStoredProperty* items = FindProperty(imageList->properties, "ImageList");

@@ -148,7 +148,8 @@ TEST_F(BadFormData, EachFaultIsAReadErrorNamingTheLineAndPropertyAndLeavesNothin
 // brings the device up.
 TEST_F(BadFormData, FormDataWithoutAComponentTheHandlersUseIsRefused) {
   const std::string stored = Text();
-  for (const char* name : {"KelvoSprite1", "KelvoImageList1", "KelvoFont1", "KelvoTimer1"}) {
+  for (const char* name :
+       {"KelvoSprite1", "KelvoImageList1", "KelvoFont1", "KelvoTimer1", "KelvoInput1"}) {
     SCOPED_TRACE(name);
     const size_t begin = stored.find(std::string("  object ") + name);
     const size_t end = stored.find("\n  end\n", begin) + 7;

@@ -152,11 +152,11 @@ TEST_F(ScreenVertexTest, SubmittedQuadIsDrawnWithTheTint) {
   EXPECT_EQ(pixels.at(4, 4), 0xFF000000u);
 }
 
-TEST_F(ScreenVertexTest, SubmissionBeyondTheBufferCopiesNothing) {
+TEST_F(ScreenVertexTest, SubmissionBeyondTheBufferCopiesNothingAndFails) {
   TKelvoVertex first = At(7, 8);
   screen->SubmitVertices(&first, 1);
   std::vector<TKelvoVertex> tooMany(TKelvoScreen::KelvoVertexCapacity + 1, At(1, 2));
-  EXPECT_EQ(screen->SubmitVertices(tooMany.data(), int32_t(tooMany.size())), D3D_OK);
+  EXPECT_TRUE(FAILED(screen->SubmitVertices(tooMany.data(), int32_t(tooMany.size()))));
   const TKelvoVertex kept = StreamContents(device(), 1)[0];
   EXPECT_EQ(kept.X, 7.0f);
   EXPECT_EQ(kept.Color, 0xFEFEFEFEu);

@@ -189,6 +189,9 @@ TEST_F(ScreenSetupTest, InitializeSetsTheDefaultStatesBuffersAndCursor) {
   screen->SetShowMouseCursor(false);
   EXPECT_EQ(screen->Initialize(), 0);
   EXPECT_EQ(win::CursorDisplayCount(), cursorBefore - 1);
+  // Nine render states; eight stage states, the minification filter twice (point, then none).
+  EXPECT_EQ(D3DTestCallCounts(device()).SetRenderState, 9);
+  EXPECT_EQ(D3DTestCallCounts(device()).SetTextureStageState, 9);
 
   const std::array<std::pair<D3DRENDERSTATETYPE, DWORD>, 9> renderStates{
       {{D3DRS_LIGHTING, FALSE},
