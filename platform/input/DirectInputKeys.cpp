@@ -93,8 +93,13 @@ constexpr std::pair<uint8_t, SDL_Scancode> kKeys[] = {
     {0x51, SDL_SCANCODE_KP_3},
     {0x52, SDL_SCANCODE_KP_0},
     {0x53, SDL_SCANCODE_KP_PERIOD},
+    {0x56, SDL_SCANCODE_NONUSBACKSLASH},  // the extra key beside left shift
     {0x57, SDL_SCANCODE_F11},
     {0x58, SDL_SCANCODE_F12},
+    {0x64, SDL_SCANCODE_F13},
+    {0x65, SDL_SCANCODE_F14},
+    {0x66, SDL_SCANCODE_F15},
+    {0x8D, SDL_SCANCODE_KP_EQUALS},
     {0x9C, SDL_SCANCODE_KP_ENTER},
     {0x9D, SDL_SCANCODE_RCTRL},
     {0xB5, SDL_SCANCODE_KP_DIVIDE},
@@ -113,6 +118,7 @@ constexpr std::pair<uint8_t, SDL_Scancode> kKeys[] = {
     {0xD3, SDL_SCANCODE_DELETE},
     {0xDB, SDL_SCANCODE_LGUI},
     {0xDC, SDL_SCANCODE_RGUI},
+    {0xDD, SDL_SCANCODE_APPLICATION},
 };
 
 // Indexed by key code, so a poll costs one look-up per slot.

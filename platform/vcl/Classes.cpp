@@ -47,7 +47,9 @@ void TComponent::AfterConstruction() {
 TComponent::~TComponent() {
   FComponentState |= csDestroying;
   DestroyComponents();
-  if (FOwner) FOwner->RemoveComponent(this);
+  // A component whose constructor threw never joined its owner's list: nobody is told.
+  if (FOwner && std::ranges::find(FOwner->FComponents, this) != FOwner->FComponents.end())
+    FOwner->RemoveComponent(this);
 }
 
 void TComponent::DestroyComponents() {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 // ---- Colours ---------------------------------------------------------------------------------
@@ -71,6 +72,7 @@ int32_t MulDiv(int32_t A, int32_t B, int32_t C) {
   const int64_t half = std::llabs(C) / 2;
   const bool negative = (product < 0) != (C < 0);
   const int64_t magnitude = (std::llabs(product) + half) / std::llabs(C);
+  if (magnitude > INT32_MAX) return -1;  // a result that does not fit, as for C = 0
   return int32_t(negative ? -magnitude : magnitude);
 }
 

@@ -92,5 +92,6 @@ class TFont : public TPersistent {
   HFONT FHandle = nullptr;
 };
 
-// Rounds A * B / C to the nearest integer, halves away from zero.
+// Rounds A * B / C to the nearest integer, halves away from zero; -1 when C is 0 or the result
+// does not fit in 32 bits.
 int32_t MulDiv(int32_t A, int32_t B, int32_t C);

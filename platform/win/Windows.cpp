@@ -284,6 +284,8 @@ void WaitMessage() {
 UINT SetTimer(HWND wnd, UINT id, UINT milliseconds, void*) {
   if (!live(wnd)) return 0;
   KillTimer(wnd, id);
+  // A timer of 0 would otherwise be due on every pass, and the loop would never idle.
+  milliseconds = std::clamp(milliseconds, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
   state().timers.push_back({wnd, id, milliseconds, timeGetTime() + milliseconds});
   return id == 0 ? 1 : id;
 }
@@ -443,6 +445,7 @@ int CursorDisplayCount() { return state().cursorCount; }
 const uint8_t* KeyboardState(int* count) { return backend().keyboardState(count); }
 
 HWND FindWindowByNative(void* native) {
+  if (!native) return nullptr;  // hidden message windows have no native window either
   for (HWND w : state().windows)
     if (w->native == native) return w;
   return nullptr;

@@ -104,6 +104,9 @@ void WaitMessage();
 
 // Window timers: WM_TIMER with wparam = id, delivered through the queue. They run on
 // timeGetTime(), so a test counter source drives them too.
+// Intervals below USER_TIMER_MINIMUM or above USER_TIMER_MAXIMUM are taken as those.
+constexpr UINT USER_TIMER_MINIMUM = 0x0000000A;
+constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;
 UINT SetTimer(HWND wnd, UINT id, UINT milliseconds, void* callback);
 BOOL KillTimer(HWND wnd, UINT id);
 

@@ -152,6 +152,10 @@ TEST(DirectInputKeys, MapTheUsualKeysToTheWindowLayersScancodes) {
       {0x53, SDL_SCANCODE_KP_PERIOD},
       {0xD3, SDL_SCANCODE_DELETE},
       {0xC7, SDL_SCANCODE_HOME},
+      {0x56, SDL_SCANCODE_NONUSBACKSLASH},
+      {0x64, SDL_SCANCODE_F13},
+      {0x8D, SDL_SCANCODE_KP_EQUALS},
+      {0xDD, SDL_SCANCODE_APPLICATION},
       // No key: the empty slot, gaps in the table, codes past it.
       {0x00, 0},
       {0x54, 0},

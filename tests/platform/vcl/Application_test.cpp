@@ -63,6 +63,23 @@ TEST_F(ApplicationTest, WindowTimersArriveAsTimerMessagesWhenDue) {
   DeallocateHWnd(wnd);
 }
 
+TEST_F(ApplicationTest, TimersShorterThanTenMillisecondsRunEveryTen) {
+  int ticks = 0;
+  HWND wnd = AllocateHWnd([&](TMessage& m) { ticks += m.Msg == WM_TIMER; });
+  for (UINT interval : {0u, 5u}) {
+    SCOPED_TRACE(interval);
+    ticks = 0;
+    SetTimer(wnd, 1, interval, nullptr);
+    clock.milliseconds += 9;
+    Application->ProcessMessages();
+    EXPECT_EQ(ticks, 0);
+    clock.milliseconds += 1;
+    Application->ProcessMessages();
+    EXPECT_EQ(ticks, 1);
+  }
+  DeallocateHWnd(wnd);
+}
+
 TEST_F(ApplicationTest, AnExceptionInTheIdleEventIsReportedAndTheLoopGoesOn) {
   int calls = 0;
   Application->OnIdle = [&](TObject*, bool& Done) {

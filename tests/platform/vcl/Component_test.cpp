@@ -72,6 +72,19 @@ TEST_F(ComponentTest, FreeingOneComponentTellsTheOthers) {
   delete owner;
 }
 
+TEST_F(ComponentTest, AComponentWhoseConstructorThrowsIsNeverAnnounced) {
+  struct TRefusing : TComponent {
+    explicit TRefusing(TComponent* AOwner) : TComponent(AOwner) { throw Exception("refused"); }
+  };
+  auto* owner = named(Create<TWatcher>(nullptr), "owner");
+  named(Create<TWatcher>(owner), "a");
+  journal.clear();
+  EXPECT_THROW(Create<TRefusing>(owner), Exception);
+  EXPECT_TRUE(journal.empty()) << journal.front();
+  EXPECT_EQ(owner->ComponentCount(), 1);
+  delete owner;
+}
+
 TEST_F(ComponentTest, DesignStateReachesNewComponentsBeforeTheirConstructorBody) {
   struct TProbe : TComponent {
     explicit TProbe(TComponent* AOwner) : TComponent(AOwner) {
