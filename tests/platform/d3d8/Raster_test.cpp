@@ -140,11 +140,10 @@ TEST_P(RasterTest, PointSamplingWraps) {
   for (int x = 0; x < 8; ++x) EXPECT_EQ(Pixel(x, 0) & 0xFF, expected[x]) << x;
 }
 
-// Stage 0 modulates texel by diffuse, per channel, as (t*d + 127) / 255; alpha too. With no
-// texture bound the output is the diffuse colour.
+// Stage 0 modulates texel by diffuse, per channel, as (t*d + 127) / 255; alpha too, which
+// shows through a SRCALPHA blend. With no texture bound the output is the diffuse colour.
 TEST_P(RasterTest, StageZeroModulatesTextureByDiffuse) {
   MakeDevice(4, 4);
-  UseSystemStates(D3DBLEND_ONE, D3DBLEND_ZERO);
   const uint32_t texel = 0xC0FF8001u;
   struct Case {
     uint32_t diffuse;
@@ -154,14 +153,21 @@ TEST_P(RasterTest, StageZeroModulatesTextureByDiffuse) {
        {Case{0xFF324B46u, true}, Case{0x80FF00FFu, true}, Case{0x7F10E0A0u, false}}) {
     auto texture = MakeTexture(2, 2, [&](int, int) { return texel; });
     device_->SetTexture(0, c.textured ? texture.get() : nullptr);
-    Clear(kBlack);
-    ASSERT_EQ(DrawFan(Quad(0, 0, 4, 4, c.diffuse)), D3D_OK);
-    uint32_t expected = 0xFF000000u;  // the back buffer keeps no alpha
+    const auto stage = [&](int shift) {
+      return c.textured ? Mul(Ch(texel, shift), Ch(c.diffuse, shift)) : Ch(c.diffuse, shift);
+    };
+    uint32_t expected = 0xFF000000u, scaled = 0xFF000000u;  // the back buffer keeps no alpha
     for (int shift : {0, 8, 16}) {
-      expected |= (c.textured ? Mul(Ch(texel, shift), Ch(c.diffuse, shift)) : Ch(c.diffuse, shift))
-                  << shift;
+      expected |= stage(shift) << shift;
+      scaled |= Mul(stage(shift), stage(24)) << shift;
     }
-    EXPECT_EQ(Pixel(2, 2), expected) << std::hex << c.diffuse;
+    for (const auto& [srcBlend, result] : {std::pair{D3DBLEND_ONE, expected},
+                                           std::pair{D3DBLEND_SRCALPHA, scaled}}) {
+      UseSystemStates(srcBlend, D3DBLEND_ZERO);
+      Clear(kBlack);
+      ASSERT_EQ(DrawFan(Quad(0, 0, 4, 4, c.diffuse)), D3D_OK);
+      EXPECT_EQ(Pixel(2, 2), result) << std::hex << c.diffuse << " blend " << srcBlend;
+    }
   }
 }
 
