@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/NearestStretch.h"
 #include "platform/win/Windows.h"
 
 struct WindowRecord {
@@ -18,7 +19,7 @@ struct WindowRecord {
   std::vector<uint32_t> presented;  // client-sized copy of what was shown last
   int presentedWidth = 0;
   int presentedHeight = 0;
-  std::vector<int> columnMap;  // source column of each client column, for stretching
+  win::NearestStretch stretch;  // kept between presents: its plan is made once per size
   void* native = nullptr;  // the backend's own window, if any
 
   int clientWidth() const { return outer.right - outer.left - kFrameLeft - kFrameRight; }

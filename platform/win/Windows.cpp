@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <unordered_set>
@@ -77,22 +76,7 @@ void stretchInto(WindowRecord& w, const uint32_t* pixels, int width, int height,
   w.presented.resize(size_t(cw) * size_t(ch));
   w.presentedWidth = cw;
   w.presentedHeight = ch;
-  if (cw == 0 || ch == 0 || width <= 0 || height <= 0) return;
-  // Nearest neighbour: source = floor((dst + 0.5) * src / dst), done in integers.
-  std::vector<int>& columns = w.columnMap;  // kept between frames: no allocation per present
-  columns.resize(size_t(cw));
-  for (int x = 0; x < cw; ++x) columns[size_t(x)] = int((int64_t(2 * x + 1) * width) / (2 * cw));
-  for (int y = 0; y < ch; ++y) {
-    const int sy = int((int64_t(2 * y + 1) * height) / (2 * ch));
-    const auto* row = reinterpret_cast<const uint32_t*>(
-        reinterpret_cast<const uint8_t*>(pixels) + ptrdiff_t(sy) * pitch);
-    uint32_t* out = &w.presented[size_t(y) * size_t(cw)];
-    if (cw == width) {
-      std::memcpy(out, row, size_t(cw) * 4);
-    } else {
-      for (int x = 0; x < cw; ++x) out[x] = row[columns[size_t(x)]];
-    }
-  }
+  w.stretch.Apply(pixels, width, height, pitch, w.presented.data(), cw, ch);
 }
 
 bool takeDueTimer(HWND* wnd, TMessage* msg) {
