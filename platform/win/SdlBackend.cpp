@@ -56,7 +56,7 @@ class SdlBackend final : public WindowBackend {
   }
 
   // Window surfaces are nearly always 32-bit with red, green and blue where ours are; those take
-  // the rows as they are, which is several times faster than SDL's general conversion.
+  // the rows as they are, which is cheaper than SDL's general conversion pixel by pixel.
   static void copyToSurface(const WindowRecord& wnd, SDL_Surface& surface, int width, int height) {
     const uint32_t format = surface.format->format;
     const auto* source = reinterpret_cast<const uint8_t*>(wnd.presented.data());
