@@ -16,7 +16,9 @@ TForm1* Form1 = nullptr;
 namespace {
 
 // Round to the nearest integer, halves to even (the flames' rounding, unlike Rnd).
-int32_t RoundEven(double Value) { return int32_t(std::nearbyint(Value)); }
+int32_t RoundEven(double Value) {
+  return int32_t(std::nearbyint(Value));
+}
 
 }  // namespace
 
@@ -42,8 +44,8 @@ void TPlomien::DoDraw() {
 
 // ---- TPochodnia ------------------------------------------------------------------------------
 
-TPochodnia::TPochodnia(TKelvoSprite* Engine, TImageListItem* TorchImage,
-                       TImageListItem* FlameImage, TImageListItem* GlowImage)
+TPochodnia::TPochodnia(TKelvoSprite* Engine, TImageListItem* TorchImage, TImageListItem* FlameImage,
+                       TImageListItem* GlowImage)
     : TSprite(Engine) {
   SetImage(TorchImage);
   SetPatternIndex(0);
@@ -84,8 +86,7 @@ void TPochodnia::DoMove(float Delta) {
 
 TForm1::TForm1(TComponent* AOwner) : TForm1(AOwner, StoredFormData(), "Unit1.dfm") {}
 
-TForm1::TForm1(TComponent* AOwner, std::span<const uint8_t> FormData,
-               const std::string& SourceName)
+TForm1::TForm1(TComponent* AOwner, std::span<const uint8_t> FormData, const std::string& SourceName)
     : TForm(AOwner) {
   ReadFormData(FormData, SourceName);
   RequireComponents(SourceName);
@@ -93,16 +94,18 @@ TForm1::TForm1(TComponent* AOwner, std::span<const uint8_t> FormData,
 
 void TForm1::RequireComponents(const std::string& SourceName) const {
   const std::pair<const char*, const TComponent*> used[] = {
-      {"KelvoScreen1", KelvoScreen1}, {"KelvoSprite1", KelvoSprite1},
+      {"KelvoScreen1", KelvoScreen1},       {"KelvoSprite1", KelvoSprite1},
       {"KelvoImageList1", KelvoImageList1}, {"KelvoFont1", KelvoFont1},
-      {"KelvoTimer1", KelvoTimer1}, {"KelvoInput1", KelvoInput1}};
+      {"KelvoTimer1", KelvoTimer1},         {"KelvoInput1", KelvoInput1}};
   for (const auto& [name, component] : used) {
     if (!component)
       throw EReadError(SourceName + ": the form has no component " + name + ", which it uses");
   }
 }
 
-std::span<const uint8_t> TForm1::StoredFormData() { return {kUnit1Dfm, kUnit1Dfm_size}; }
+std::span<const uint8_t> TForm1::StoredFormData() {
+  return {kUnit1Dfm, kUnit1Dfm_size};
+}
 
 const TClassInfo& TForm1::StaticClassInfo() {
   static const TClassInfo info =
@@ -120,7 +123,9 @@ const TClassInfo& TForm1::StaticClassInfo() {
   return info;
 }
 
-const TClassInfo& TForm1::ClassInfo() const { return StaticClassInfo(); }
+const TClassInfo& TForm1::ClassInfo() const {
+  return StaticClassInfo();
+}
 
 void TForm1::FormCreate(TObject*) {
   KelvoScreen1->Initialize();

@@ -104,8 +104,12 @@ void RunAllPairs(benchmark::State& state, bool PixelCheck) {
   state.SetItemsProcessed(state.iterations() * n * (n - 1) / 2);
 }
 
-void BM_RectanglesAllPairs(benchmark::State& state) { RunAllPairs(state, false); }
-void BM_TexelsAllPairs(benchmark::State& state) { RunAllPairs(state, true); }
+void BM_RectanglesAllPairs(benchmark::State& state) {
+  RunAllPairs(state, false);
+}
+void BM_TexelsAllPairs(benchmark::State& state) {
+  RunAllPairs(state, true);
+}
 
 // The dearest single texel test: a sprite on top of a mirrored one, whose opaque halves never
 // meet, so every texel of the tile is read in both pictures.

@@ -8,11 +8,11 @@
 #include <string>
 #include <utility>
 
-#include "platform/vcl/KelvoComponent.h"
 #include "engine/screen/KelvoVertex.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/KelvoComponent.h"
 
 class TForm;
 

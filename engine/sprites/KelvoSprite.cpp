@@ -50,7 +50,9 @@ const TClassInfo& TKelvoSprite::StaticClassInfo() {
   return info;
 }
 
-const TClassInfo& TKelvoSprite::ClassInfo() const { return StaticClassInfo(); }
+const TClassInfo& TKelvoSprite::ClassInfo() const {
+  return StaticClassInfo();
+}
 
 void TKelvoSprite::Move(float Delta) {
   const int count = FSprites.Count();
@@ -76,11 +78,15 @@ void TKelvoSprite::Insert(TSprite* Sprite) {
   FSprites.Insert(lo, Sprite);
 }
 
-void TKelvoSprite::Remove(TSprite* Sprite) { FSprites.Remove(Sprite); }
+void TKelvoSprite::Remove(TSprite* Sprite) {
+  FSprites.Remove(Sprite);
+}
 
 // ---- Sprite: life ----------------------------------------------------------------------------
 
-TSprite::TSprite(TKelvoSprite* Engine) : FEngine(Engine) { FEngine->Insert(this); }
+TSprite::TSprite(TKelvoSprite* Engine) : FEngine(Engine) {
+  FEngine->Insert(this);
+}
 
 TSprite::~TSprite() {
   FEngine->Remove(this);
@@ -173,7 +179,9 @@ void TSprite::SetImage(TImageListItem* Item) {
   SetY(FY);
 }
 
-void TSprite::SetName(const std::string& S) { FName = S; }
+void TSprite::SetName(const std::string& S) {
+  FName = S;
+}
 
 // ---- Sprite: patterns ------------------------------------------------------------------------
 
@@ -196,7 +204,9 @@ void TSprite::GetPatternRect(RECT& R) {
 
 // ---- Sprite: colours -------------------------------------------------------------------------
 
-void TSprite::SetColor(D3DCOLOR C) { FColors.fill(C); }
+void TSprite::SetColor(D3DCOLOR C) {
+  FColors.fill(C);
+}
 
 void TSprite::SetChannel(int32_t& Channel, int32_t V) {
   Channel = V;
@@ -204,10 +214,18 @@ void TSprite::SetChannel(int32_t& Channel, int32_t V) {
   SetColor(MakeColor(uint8_t(FRed), uint8_t(FGreen), uint8_t(FBlue), uint8_t(FAlpha)));
 }
 
-void TSprite::SetRed(int32_t V) { SetChannel(FRed, V); }
-void TSprite::SetGreen(int32_t V) { SetChannel(FGreen, V); }
-void TSprite::SetBlue(int32_t V) { SetChannel(FBlue, V); }
-void TSprite::SetAlpha(int32_t V) { SetChannel(FAlpha, V); }
+void TSprite::SetRed(int32_t V) {
+  SetChannel(FRed, V);
+}
+void TSprite::SetGreen(int32_t V) {
+  SetChannel(FGreen, V);
+}
+void TSprite::SetBlue(int32_t V) {
+  SetChannel(FBlue, V);
+}
+void TSprite::SetAlpha(int32_t V) {
+  SetChannel(FAlpha, V);
+}
 
 // ---- Sprite: hooks, drawing ------------------------------------------------------------------
 
@@ -242,8 +260,7 @@ void TSprite::DoDraw() {
     return;
   }
   FImage->DrawEx(Rnd(x), Rnd(y), FRotation, FCenterX, FCenterY, FScaleX, FScaleY, FColors[0],
-                 FColors[1], FColors[2], FColors[3], FMirrorY, FMirrorX, FPatternIndex,
-                 FBlendMode);
+                 FColors[1], FColors[2], FColors[3], FMirrorY, FMirrorX, FPatternIndex, FBlendMode);
 }
 
 // ---- Animated sprite -------------------------------------------------------------------------
@@ -370,9 +387,8 @@ RECT TileCover(const TSprite* S) {
 bool TileReadable(const TSprite* S, const D3DSURFACE_DESC& Level) {
   const int64_t w = S->FImage->TileWidth();
   const int64_t h = S->FImage->TileHeight();
-  return S->FPatternIndex >= 0 && w > 0 && h > 0 && S->FPatternLeft >= 0 &&
-         S->FPatternTop >= 0 && S->FPatternLeft + w <= int64_t{Level.Width} &&
-         S->FPatternTop + h <= int64_t{Level.Height};
+  return S->FPatternIndex >= 0 && w > 0 && h > 0 && S->FPatternLeft >= 0 && S->FPatternTop >= 0 &&
+         S->FPatternLeft + w <= int64_t{Level.Width} && S->FPatternTop + h <= int64_t{Level.Height};
 }
 
 // Where the texel drawn at screen pixel (x, y) lies in a locked level: column Column0 +
@@ -414,8 +430,7 @@ std::optional<TPixelHit> Scan(const TSprite* A, const TTexelWalk& WalkA, const T
     const uint8_t* rowA = WalkA.Row(y);
     const uint8_t* rowB = WalkB.Row(y);
     for (int32_t x = R.left; x < R.right; ++x) {
-      if (Solid<Size>(rowA + WalkA.Column(x) * Size) &&
-          Solid<Size>(rowB + WalkB.Column(x) * Size))
+      if (Solid<Size>(rowA + WalkA.Column(x) * Size) && Solid<Size>(rowB + WalkB.Column(x) * Size))
         return TPixelHit{InBox(A, x, y), InBox(B, x, y)};
     }
   }
@@ -464,8 +479,7 @@ std::optional<TPixelHit> PixelCollide(TSprite* A, TSprite* B, const RECT& I) {
   const int texelBytes = TexelSize(levelA.Format);
   // Never read outside the tile: a negative pattern (the whole picture squeezed into a tile)
   // or a tile off its texture is not tested.
-  if (texelBytes == 0 || !TileReadable(A, levelA) || !TileReadable(B, levelB))
-    return std::nullopt;
+  if (texelBytes == 0 || !TileReadable(A, levelA) || !TileReadable(B, levelB)) return std::nullopt;
   const RECT coverA = TileCover(A);
   const RECT coverB = TileCover(B);
   const RECT scan{std::max({I.left, coverA.left, coverB.left}),

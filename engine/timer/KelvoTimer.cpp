@@ -47,7 +47,9 @@ const TClassInfo& TKelvoTimer::StaticClassInfo() {
   return info;
 }
 
-const TClassInfo& TKelvoTimer::ClassInfo() const { return StaticClassInfo(); }
+const TClassInfo& TKelvoTimer::ClassInfo() const {
+  return StaticClassInfo();
+}
 
 // ---- Property writers ------------------------------------------------------------------------
 
@@ -183,7 +185,8 @@ void TKelvoTimer::TimerWndProc(TMessage& Message) {
 void TKelvoTimer::SelectDriveMode() {
   KillTimer(FWindowHandle, 1);
   if (FLossyMode) {
-    if (FTargetFPS > 0 && FEnabled && FOnTimer) SetTimer(FWindowHandle, 1, UINT(FInterval), nullptr);
+    if (FTargetFPS > 0 && FEnabled && FOnTimer)
+      SetTimer(FWindowHandle, 1, UINT(FInterval), nullptr);
     Application->OnIdle = nullptr;
   } else if (FEnabled && FOnTimer) {
     Application->OnIdle = [this](TObject* Sender, bool& Done) { Tick(Sender, Done); };

@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <strings.h>
 
 #include "platform/vcl/Rtti.h"
 
@@ -19,9 +19,13 @@ const TClassInfo& TPersistent::StaticClassInfo() {
   return info;
 }
 
-const TClassInfo& TPersistent::ClassInfo() const { return StaticClassInfo(); }
+const TClassInfo& TPersistent::ClassInfo() const {
+  return StaticClassInfo();
+}
 
-std::string TPersistent::ClassName() const { return ClassInfo().Name(); }
+std::string TPersistent::ClassName() const {
+  return ClassInfo().Name();
+}
 
 void TPersistent::Assign(TPersistent* Source) {
   const std::string from = Source ? Source->ClassName() : std::string("nil");
@@ -62,15 +66,17 @@ void TComponent::DestroyComponents() {
 }
 
 const TClassInfo& TComponent::StaticClassInfo() {
-  static const TClassInfo info = TClassBuilder<TComponent>("TComponent",
-                                                           &TPersistent::StaticClassInfo())
-                                     .Property("Left", &TComponent::DesignLeft)
-                                     .Property("Top", &TComponent::DesignTop)
-                                     .Build();
+  static const TClassInfo info =
+      TClassBuilder<TComponent>("TComponent", &TPersistent::StaticClassInfo())
+          .Property("Left", &TComponent::DesignLeft)
+          .Property("Top", &TComponent::DesignTop)
+          .Build();
   return info;
 }
 
-const TClassInfo& TComponent::ClassInfo() const { return StaticClassInfo(); }
+const TClassInfo& TComponent::ClassInfo() const {
+  return StaticClassInfo();
+}
 
 TComponent* TComponent::Components(int Index) const {
   if (Index < 0 || Index >= ComponentCount())
@@ -110,7 +116,8 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   // By index, as the list may not change while the news goes round.
-  for (size_t i = 0; i < FComponents.size(); ++i) FComponents[i]->Notification(AComponent, Operation);
+  for (size_t i = 0; i < FComponents.size(); ++i)
+    FComponents[i]->Notification(AComponent, Operation);
 }
 
 // ---- TMemoryStream ---------------------------------------------------------------------------

@@ -27,7 +27,9 @@ const TClassInfo& TCollectionItem::StaticClassInfo() {
   return info;
 }
 
-const TClassInfo& TCollectionItem::ClassInfo() const { return StaticClassInfo(); }
+const TClassInfo& TCollectionItem::ClassInfo() const {
+  return StaticClassInfo();
+}
 
 int TCollectionItem::Index() const {
   if (!FCollection) return -1;
@@ -50,7 +52,9 @@ const TClassInfo& TCollection::StaticClassInfo() {
   return info;
 }
 
-const TClassInfo& TCollection::ClassInfo() const { return StaticClassInfo(); }
+const TClassInfo& TCollection::ClassInfo() const {
+  return StaticClassInfo();
+}
 
 TCollectionItem* TCollection::GetItem(int Index) const {
   if (Index < 0 || Index >= Count())
@@ -64,7 +68,9 @@ TCollectionItem* TCollection::Add() {
   return item;
 }
 
-void TCollection::Delete(int Index) { delete GetItem(Index); }
+void TCollection::Delete(int Index) {
+  delete GetItem(Index);
+}
 
 void TCollection::Clear() {
   while (!FItems.empty()) delete FItems.back();

@@ -217,10 +217,14 @@ class Parser {
       const char c = next();
       if (c == '}') break;
       int digit;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      else fail(std::string("bad hex digit '") + c + "' in binary data");
+      if (c >= '0' && c <= '9')
+        digit = c - '0';
+      else if (c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
+      else if (c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
+      else
+        fail(std::string("bad hex digit '") + c + "' in binary data");
       if (high < 0) {
         high = digit;
       } else {
@@ -270,8 +274,8 @@ class Parser {
     bool real = false;
     while (!atEnd() && (std::isdigit(static_cast<unsigned char>(peek())) || peek() == '.' ||
                         peek() == 'E' || peek() == 'e' ||
-                        ((peek() == '-' || peek() == '+') && (FText[FPos - 1] == 'E' ||
-                                                               FText[FPos - 1] == 'e')))) {
+                        ((peek() == '-' || peek() == '+') &&
+                         (FText[FPos - 1] == 'E' || FText[FPos - 1] == 'e')))) {
       real = real || !std::isdigit(static_cast<unsigned char>(peek()));
       next();
     }
@@ -305,12 +309,13 @@ class Parser {
 
 class Reader {
  public:
-  Reader(TComponent& root, const std::string& source) : FRoot(root), FSource(source), FContext(root) {}
+  Reader(TComponent& root, const std::string& source)
+      : FRoot(root), FSource(source), FContext(root) {}
 
   void read(const TStoredObject& tree) {
     if (strcasecmp(tree.className.c_str(), FRoot.ClassName().c_str()) != 0)
-      fail(tree.line, "form data of class " + tree.className + " cannot be read into a " +
-                          FRoot.ClassName());
+      fail(tree.line,
+           "form data of class " + tree.className + " cannot be read into a " + FRoot.ClassName());
     FRoot.SetName(tree.name);
     FLoaded.push_back(&FRoot);
     for (TComponent* c : FLoaded) c->SetLoading(true);
@@ -408,8 +413,8 @@ class Reader {
     collection->Clear();
     for (const TStoredItem& item : property.value.items) {
       TCollectionItem* added = collection->Add();
-      applyAll(*added, item.properties, owner + "." + property.name + "[" +
-                                            std::to_string(added->Index()) + "]");
+      applyAll(*added, item.properties,
+               owner + "." + property.name + "[" + std::to_string(added->Index()) + "]");
     }
   }
 };

@@ -22,24 +22,25 @@ TForm::~TForm() {
 }
 
 const TClassInfo& TForm::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TForm>("TForm", &TComponent::StaticClassInfo())
-          .Property("Left", &TForm::SetLeft)
-          .Property("Top", &TForm::SetTop)
-          .Property("Width", &TForm::SetWidth)
-          .Property("Height", &TForm::SetHeight)
-          .Property("Caption", &TForm::SetCaption)
-          .Enum("Color", &TForm::SetColor, ColorIdents(), true)
-          .Object("Font", &TForm::Font)
-          .Property("PixelsPerInch", &TForm::SetPixelsPerInch)
-          .Property("TextHeight", &TForm::TextHeight)
-          .Property("OldCreateOrder", &TForm::OldCreateOrder)
-          .Event("OnCreate", &TForm::OnCreate)
-          .Build();
+  static const TClassInfo info = TClassBuilder<TForm>("TForm", &TComponent::StaticClassInfo())
+                                     .Property("Left", &TForm::SetLeft)
+                                     .Property("Top", &TForm::SetTop)
+                                     .Property("Width", &TForm::SetWidth)
+                                     .Property("Height", &TForm::SetHeight)
+                                     .Property("Caption", &TForm::SetCaption)
+                                     .Enum("Color", &TForm::SetColor, ColorIdents(), true)
+                                     .Object("Font", &TForm::Font)
+                                     .Property("PixelsPerInch", &TForm::SetPixelsPerInch)
+                                     .Property("TextHeight", &TForm::TextHeight)
+                                     .Property("OldCreateOrder", &TForm::OldCreateOrder)
+                                     .Event("OnCreate", &TForm::OnCreate)
+                                     .Build();
   return info;
 }
 
-const TClassInfo& TForm::ClassInfo() const { return StaticClassInfo(); }
+const TClassInfo& TForm::ClassInfo() const {
+  return StaticClassInfo();
+}
 
 void TForm::AfterConstruction() {
   TComponent::AfterConstruction();
@@ -71,8 +72,7 @@ void TForm::placeWindow() {
   if (FHandle) {
     RECT current{};
     GetWindowRect(FHandle, &current);
-    if (current != outerRect())
-      SetWindowPos(FHandle, nullptr, FLeft, FTop, FWidth, FHeight, 0);
+    if (current != outerRect()) SetWindowPos(FHandle, nullptr, FLeft, FTop, FWidth, FHeight, 0);
   }
 }
 
@@ -103,9 +103,13 @@ void TForm::SetPixelsPerInch(int32_t Value) {
   FFont->SetPixelsPerInch(Value);
 }
 
-void TForm::Show() { ShowWindow(Handle(), true); }
+void TForm::Show() {
+  ShowWindow(Handle(), true);
+}
 
-bool TForm::Visible() const { return FHandle && IsWindowVisible(FHandle); }
+bool TForm::Visible() const {
+  return FHandle && IsWindowVisible(FHandle);
+}
 
 void TForm::Close() {
   auto* application = dynamic_cast<TApplication*>(Owner());

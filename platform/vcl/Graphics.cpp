@@ -11,10 +11,9 @@
 uint32_t GetSysColor(int Index) {
   // The classic desktop scheme, 0x00BBGGRR.
   static const uint32_t colors[] = {
-      0xC8D0D4, 0xA56E3A, 0x6A240A, 0x808080, 0xC8D0D4, 0xFFFFFF, 0x000000, 0x000000,
-      0x000000, 0xFFFFFF, 0xC8D0D4, 0xC8D0D4, 0x808080, 0x6A240A, 0xFFFFFF, 0xC8D0D4,
-      0x808080, 0x808080, 0x000000, 0xC8D0D4, 0xFFFFFF, 0x404040, 0xC8D0D4, 0x000000,
-      0xE1FFFF};
+      0xC8D0D4, 0xA56E3A, 0x6A240A, 0x808080, 0xC8D0D4, 0xFFFFFF, 0x000000, 0x000000, 0x000000,
+      0xFFFFFF, 0xC8D0D4, 0xC8D0D4, 0x808080, 0x6A240A, 0xFFFFFF, 0xC8D0D4, 0x808080, 0x808080,
+      0x000000, 0xC8D0D4, 0xFFFFFF, 0x404040, 0xC8D0D4, 0x000000, 0xE1FFFF};
   return Index >= 0 && Index < int(std::size(colors)) ? colors[Index] : 0;
 }
 
@@ -23,29 +22,49 @@ TColor ColorToRGB(TColor Color) {
 }
 
 const TIdentTable& ColorIdents() {
-  static const TIdentTable table = {
-      {"clBlack", clBlack},       {"clMaroon", clMaroon},
-      {"clGreen", clGreen},       {"clOlive", clOlive},
-      {"clNavy", clNavy},         {"clPurple", clPurple},
-      {"clTeal", clTeal},         {"clGray", clGray},
-      {"clSilver", clSilver},     {"clRed", clRed},
-      {"clLime", clLime},         {"clYellow", clYellow},
-      {"clBlue", clBlue},         {"clFuchsia", clFuchsia},
-      {"clAqua", clAqua},         {"clWhite", clWhite},
-      {"clNone", clNone},         {"clDefault", clDefault},
-      {"clScrollBar", clScrollBar}, {"clBackground", clBackground},
-      {"clActiveCaption", clActiveCaption}, {"clInactiveCaption", clInactiveCaption},
-      {"clMenu", clMenu},         {"clWindow", clWindow},
-      {"clWindowFrame", clWindowFrame}, {"clMenuText", clMenuText},
-      {"clWindowText", clWindowText}, {"clCaptionText", clCaptionText},
-      {"clActiveBorder", clActiveBorder}, {"clInactiveBorder", clInactiveBorder},
-      {"clAppWorkSpace", clAppWorkSpace}, {"clHighlight", clHighlight},
-      {"clHighlightText", clHighlightText}, {"clBtnFace", clBtnFace},
-      {"clBtnShadow", clBtnShadow}, {"clGrayText", clGrayText},
-      {"clBtnText", clBtnText},   {"clInactiveCaptionText", clInactiveCaptionText},
-      {"clBtnHighlight", clBtnHighlight}, {"cl3DDkShadow", cl3DDkShadow},
-      {"cl3DLight", cl3DLight},   {"clInfoText", clInfoText},
-      {"clInfoBk", clInfoBk}};
+  static const TIdentTable table = {{"clBlack", clBlack},
+                                    {"clMaroon", clMaroon},
+                                    {"clGreen", clGreen},
+                                    {"clOlive", clOlive},
+                                    {"clNavy", clNavy},
+                                    {"clPurple", clPurple},
+                                    {"clTeal", clTeal},
+                                    {"clGray", clGray},
+                                    {"clSilver", clSilver},
+                                    {"clRed", clRed},
+                                    {"clLime", clLime},
+                                    {"clYellow", clYellow},
+                                    {"clBlue", clBlue},
+                                    {"clFuchsia", clFuchsia},
+                                    {"clAqua", clAqua},
+                                    {"clWhite", clWhite},
+                                    {"clNone", clNone},
+                                    {"clDefault", clDefault},
+                                    {"clScrollBar", clScrollBar},
+                                    {"clBackground", clBackground},
+                                    {"clActiveCaption", clActiveCaption},
+                                    {"clInactiveCaption", clInactiveCaption},
+                                    {"clMenu", clMenu},
+                                    {"clWindow", clWindow},
+                                    {"clWindowFrame", clWindowFrame},
+                                    {"clMenuText", clMenuText},
+                                    {"clWindowText", clWindowText},
+                                    {"clCaptionText", clCaptionText},
+                                    {"clActiveBorder", clActiveBorder},
+                                    {"clInactiveBorder", clInactiveBorder},
+                                    {"clAppWorkSpace", clAppWorkSpace},
+                                    {"clHighlight", clHighlight},
+                                    {"clHighlightText", clHighlightText},
+                                    {"clBtnFace", clBtnFace},
+                                    {"clBtnShadow", clBtnShadow},
+                                    {"clGrayText", clGrayText},
+                                    {"clBtnText", clBtnText},
+                                    {"clInactiveCaptionText", clInactiveCaptionText},
+                                    {"clBtnHighlight", clBtnHighlight},
+                                    {"cl3DDkShadow", cl3DDkShadow},
+                                    {"cl3DLight", cl3DLight},
+                                    {"clInfoText", clInfoText},
+                                    {"clInfoBk", clInfoBk}};
   return table;
 }
 
@@ -54,15 +73,16 @@ TColor StoredToColor(const TStoredValue& Value) {
 }
 
 const TIdentTable& FontStyleIdents() {
-  static const TIdentTable table = {
-      {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline},
-      {"fsStrikeOut", fsStrikeOut}};
+  static const TIdentTable table = {{"fsBold", fsBold},
+                                    {"fsItalic", fsItalic},
+                                    {"fsUnderline", fsUnderline},
+                                    {"fsStrikeOut", fsStrikeOut}};
   return table;
 }
 
 const TIdentTable& CharsetIdents() {
-  static const TIdentTable table = {{"ANSI_CHARSET", 0}, {"DEFAULT_CHARSET", 1},
-                                    {"SYMBOL_CHARSET", 2}, {"OEM_CHARSET", 255}};
+  static const TIdentTable table = {
+      {"ANSI_CHARSET", 0}, {"DEFAULT_CHARSET", 1}, {"SYMBOL_CHARSET", 2}, {"OEM_CHARSET", 255}};
   return table;
 }
 
@@ -85,19 +105,20 @@ TFont::~TFont() {
 }
 
 const TClassInfo& TFont::StaticClassInfo() {
-  static const TClassInfo info =
-      TClassBuilder<TFont>("TFont", &TPersistent::StaticClassInfo())
-          .Enum("Charset", &TFont::SetCharset, CharsetIdents(), true)
-          .Enum("Color", &TFont::SetColor, ColorIdents(), true)
-          .Property("Height", &TFont::SetHeight)
-          .Property("Name", &TFont::SetName)
-          .Property("Size", &TFont::SetSize)
-          .Set("Style", &TFont::SetStyle, FontStyleIdents())
-          .Build();
+  static const TClassInfo info = TClassBuilder<TFont>("TFont", &TPersistent::StaticClassInfo())
+                                     .Enum("Charset", &TFont::SetCharset, CharsetIdents(), true)
+                                     .Enum("Color", &TFont::SetColor, ColorIdents(), true)
+                                     .Property("Height", &TFont::SetHeight)
+                                     .Property("Name", &TFont::SetName)
+                                     .Property("Size", &TFont::SetSize)
+                                     .Set("Style", &TFont::SetStyle, FontStyleIdents())
+                                     .Build();
   return info;
 }
 
-const TClassInfo& TFont::ClassInfo() const { return StaticClassInfo(); }
+const TClassInfo& TFont::ClassInfo() const {
+  return StaticClassInfo();
+}
 
 void TFont::Assign(TPersistent* Source) {
   auto* other = dynamic_cast<TFont*>(Source);
@@ -122,9 +143,13 @@ void TFont::SetHeight(int32_t Value) {
   changed();
 }
 
-int32_t TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
+int32_t TFont::Size() const {
+  return -MulDiv(FHeight, 72, FPixelsPerInch);
+}
 
-void TFont::SetSize(int32_t Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72)); }
+void TFont::SetSize(int32_t Value) {
+  SetHeight(-MulDiv(Value, FPixelsPerInch, 72));
+}
 
 void TFont::SetStyle(TFontStyles Value) {
   FStyle = Value;

@@ -46,13 +46,16 @@ void TPicture::RegisterFileFormat(const std::string& Extension, const std::strin
 }
 
 const TClassInfo& TPicture::StaticClassInfo() {
-  static const TClassInfo info = TClassBuilder<TPicture>("TPicture", &TPersistent::StaticClassInfo())
-                                     .Binary("Data", &TPicture::ReadData)
-                                     .Build();
+  static const TClassInfo info =
+      TClassBuilder<TPicture>("TPicture", &TPersistent::StaticClassInfo())
+          .Binary("Data", &TPicture::ReadData)
+          .Build();
   return info;
 }
 
-const TClassInfo& TPicture::ClassInfo() const { return StaticClassInfo(); }
+const TClassInfo& TPicture::ClassInfo() const {
+  return StaticClassInfo();
+}
 
 void TPicture::LoadFromFile(const std::string& FileName) {
   const size_t dot = FileName.find_last_of('.');

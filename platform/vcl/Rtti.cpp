@@ -21,14 +21,22 @@ std::map<std::string, const TClassInfo*>& registry() {
 
 const char* kindName(TStoredValue::Kind kind) {
   switch (kind) {
-    case TStoredValue::Kind::Integer: return "an integer";
-    case TStoredValue::Kind::Float: return "a number";
-    case TStoredValue::Kind::String: return "a string";
-    case TStoredValue::Kind::Ident: return "an identifier";
-    case TStoredValue::Kind::Set: return "a set";
-    case TStoredValue::Kind::Binary: return "binary data";
-    case TStoredValue::Kind::Collection: return "a collection";
-    case TStoredValue::Kind::List: return "a list";
+    case TStoredValue::Kind::Integer:
+      return "an integer";
+    case TStoredValue::Kind::Float:
+      return "a number";
+    case TStoredValue::Kind::String:
+      return "a string";
+    case TStoredValue::Kind::Ident:
+      return "an identifier";
+    case TStoredValue::Kind::Set:
+      return "a set";
+    case TStoredValue::Kind::Binary:
+      return "binary data";
+    case TStoredValue::Kind::Collection:
+      return "a collection";
+    case TStoredValue::Kind::List:
+      return "a list";
   }
   return "a value";
 }
@@ -73,7 +81,9 @@ const TClassInfo* TClassInfo::FindFieldClass(const std::string& ClassName) const
   return nullptr;
 }
 
-void RegisterClass(const TClassInfo& Info) { registry()[lower(Info.Name())] = &Info; }
+void RegisterClass(const TClassInfo& Info) {
+  registry()[lower(Info.Name())] = &Info;
+}
 
 const TClassInfo* FindRegisteredClass(const std::string& Name) {
   auto it = registry().find(lower(Name));

@@ -4,8 +4,8 @@
 
 #include <cctype>
 #include <cstdint>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,7 +88,8 @@ class TClassInfo {
     std::function<bool(TPersistent& Root, TComponent* Component)> assign;
   };
 
-  TClassInfo(std::string Name, const TClassInfo* Parent) : FName(std::move(Name)), FParent(Parent) {}
+  TClassInfo(std::string Name, const TClassInfo* Parent)
+      : FName(std::move(Name)), FParent(Parent) {}
 
   const std::string& Name() const { return FName; }
   const TClassInfo* Parent() const { return FParent; }
@@ -183,20 +184,18 @@ class TClassBuilder {
         });
       });
     } else {
-      return add(std::move(Name), [Setter](TPersistent& Self, const TStoredValue& Value,
-                                           TReadContext&) {
-        (cast(Self).*Setter)(StoredTo<Plain>(Value));
-      });
+      return add(std::move(Name),
+                 [Setter](TPersistent& Self, const TStoredValue& Value, TReadContext&) {
+                   (cast(Self).*Setter)(StoredTo<Plain>(Value));
+                 });
     }
   }
 
   // A property stored straight into a field.
   template <class V>
   TClassBuilder& Property(std::string Name, V T::*Field) {
-    return add(std::move(Name),
-               [Field](TPersistent& Self, const TStoredValue& Value, TReadContext&) {
-                 cast(Self).*Field = StoredTo<V>(Value);
-               });
+    return add(std::move(Name), [Field](TPersistent& Self, const TStoredValue& Value,
+                                        TReadContext&) { cast(Self).*Field = StoredTo<V>(Value); });
   }
 
   // An enumerated property named by identifiers (or integers where AllowInteger).
@@ -220,16 +219,16 @@ class TClassBuilder {
 
   // An event: the name of one of the root's published methods.
   TClassBuilder& Event(std::string Name, TNotifyEvent T::*Field) {
-    return add(std::move(Name), [Field](TPersistent& Self, const TStoredValue& Value,
-                                        TReadContext& Context) {
-      cast(Self).*Field = BindRootMethod(Context, StoredToIdent(Value));
-    });
+    return add(std::move(Name),
+               [Field](TPersistent& Self, const TStoredValue& Value, TReadContext& Context) {
+                 cast(Self).*Field = BindRootMethod(Context, StoredToIdent(Value));
+               });
   }
   TClassBuilder& Event(std::string Name, void (T::*Setter)(TNotifyEvent)) {
-    return add(std::move(Name), [Setter](TPersistent& Self, const TStoredValue& Value,
-                                         TReadContext& Context) {
-      (cast(Self).*Setter)(BindRootMethod(Context, StoredToIdent(Value)));
-    });
+    return add(std::move(Name),
+               [Setter](TPersistent& Self, const TStoredValue& Value, TReadContext& Context) {
+                 (cast(Self).*Setter)(BindRootMethod(Context, StoredToIdent(Value)));
+               });
   }
 
   // A property holding an object whose own properties are stored under dotted names
@@ -245,14 +244,14 @@ class TClassBuilder {
 
   // Binary data read by the object itself (a picture's image, a key table).
   TClassBuilder& Binary(std::string Name, void (T::*Reader)(TMemoryStream&)) {
-    return add(std::move(Name), [Reader](TPersistent& Self, const TStoredValue& Value,
-                                         TReadContext&) {
-      TMemoryStream stream;
-      const std::vector<uint8_t>& bytes = StoredToBinary(Value);
-      stream.Write(bytes.data(), int64_t(bytes.size()));
-      stream.Seek(0, TSeekOrigin::soBeginning);
-      (cast(Self).*Reader)(stream);
-    });
+    return add(std::move(Name),
+               [Reader](TPersistent& Self, const TStoredValue& Value, TReadContext&) {
+                 TMemoryStream stream;
+                 const std::vector<uint8_t>& bytes = StoredToBinary(Value);
+                 stream.Write(bytes.data(), int64_t(bytes.size()));
+                 stream.Seek(0, TSeekOrigin::soBeginning);
+                 (cast(Self).*Reader)(stream);
+               });
   }
 
   // A published method that events in the form data may name.
@@ -267,12 +266,13 @@ class TClassBuilder {
   // A published field that receives the component of that name when the form is read.
   template <class C>
   TClassBuilder& Field(std::string Name, C* T::*Member, const TClassInfo& ClassInfo) {
-    FInfo.FFields.emplace(lower(Name), TClassInfo::Field{
-        &ClassInfo, [Member](TPersistent& Root, TComponent* Component) {
-          auto* typed = dynamic_cast<C*>(Component);
-          if (typed) cast(Root).*Member = typed;
-          return typed != nullptr;
-        }});
+    FInfo.FFields.emplace(
+        lower(Name),
+        TClassInfo::Field{&ClassInfo, [Member](TPersistent& Root, TComponent* Component) {
+                            auto* typed = dynamic_cast<C*>(Component);
+                            if (typed) cast(Root).*Member = typed;
+                            return typed != nullptr;
+                          }});
     return *this;
   }
 
@@ -293,4 +293,3 @@ class TClassBuilder {
 
   TClassInfo FInfo;
 };
-

@@ -20,7 +20,9 @@ char userDecimalSeparator() {
 
 char DecimalSeparator = userDecimalSeparator();
 
-std::string IntToStr(long long value) { return std::to_string(value); }
+std::string IntToStr(long long value) {
+  return std::to_string(value);
+}
 
 std::string FloatToStr(double value) {
   char text[64];

@@ -38,6 +38,8 @@ class HeadlessBackend final : public WindowBackend {
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<WindowBackend> MakeHeadlessBackend() {
+  return std::make_unique<HeadlessBackend>();
+}
 
 }  // namespace win

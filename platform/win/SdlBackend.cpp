@@ -11,7 +11,9 @@
 namespace win {
 namespace {
 
-SDL_Window* native(const WindowRecord& wnd) { return static_cast<SDL_Window*>(wnd.native); }
+SDL_Window* native(const WindowRecord& wnd) {
+  return static_cast<SDL_Window*>(wnd.native);
+}
 
 class SdlBackend final : public WindowBackend {
  public:
@@ -101,8 +103,8 @@ class SdlBackend final : public WindowBackend {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"}};
     const bool withCancel = (type & 0xF) == MB_OKCANCEL;
     const Uint32 icon = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    SDL_MessageBoxData data{icon,         nullptr, caption.c_str(), text.c_str(),
-                            withCancel ? 2 : 1, buttons, nullptr};
+    SDL_MessageBoxData data{icon,    nullptr, caption.c_str(), text.c_str(), withCancel ? 2 : 1,
+                            buttons, nullptr};
     int pressed = IDCANCEL;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) return IDOK;
     return pressed;

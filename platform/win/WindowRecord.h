@@ -11,7 +11,7 @@
 
 struct WindowRecord {
   std::string caption;
-  RECT outer{};          // screen coordinates; a hidden helper window has an empty one
+  RECT outer{};  // screen coordinates; a hidden helper window has an empty one
   bool topLevel = false;
   bool visible = false;
   bool minimized = false;
@@ -20,7 +20,7 @@ struct WindowRecord {
   int presentedWidth = 0;
   int presentedHeight = 0;
   win::NearestStretch stretch;  // kept between presents: its plan is made once per size
-  void* native = nullptr;  // the backend's own window, if any
+  void* native = nullptr;       // the backend's own window, if any
 
   int clientWidth() const { return outer.right - outer.left - kFrameLeft - kFrameRight; }
   int clientHeight() const { return outer.bottom - outer.top - kFrameTop - kFrameBottom; }

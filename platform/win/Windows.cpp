@@ -53,7 +53,9 @@ win::WindowBackend& backend() {
 
 volatile std::sig_atomic_t closeRequested = 0;
 
-void onSignal(int) { closeRequested = 1; }
+void onSignal(int) {
+  closeRequested = 1;
+}
 
 WindowRecord* live(HWND wnd) {
   return wnd && state().windows.count(wnd) ? wnd : nullptr;
@@ -65,8 +67,8 @@ constexpr int64_t kMaxWindowExtent = 8192;
 
 RECT withinLimits(int32_t left, int32_t top, int64_t width, int64_t height) {
   const auto edge = [](int32_t from, int64_t extent) {
-    return int32_t(std::min<int64_t>(from + std::clamp<int64_t>(extent, 0, kMaxWindowExtent),
-                                     INT32_MAX));
+    return int32_t(
+        std::min<int64_t>(from + std::clamp<int64_t>(extent, 0, kMaxWindowExtent), INT32_MAX));
   };
   return RECT{left, top, edge(left, width), edge(top, height)};
 }
@@ -118,7 +120,9 @@ HWND AllocateHWnd(TWndMethod proc) {
   return w;
 }
 
-void DeallocateHWnd(HWND wnd) { DestroyWindow(wnd); }
+void DeallocateHWnd(HWND wnd) {
+  DestroyWindow(wnd);
+}
 
 void DestroyWindow(HWND wnd) {
   WindowRecord* w = live(wnd);
@@ -132,7 +136,9 @@ void DestroyWindow(HWND wnd) {
   delete w;
 }
 
-bool IsWindow(HWND wnd) { return live(wnd) != nullptr; }
+bool IsWindow(HWND wnd) {
+  return live(wnd) != nullptr;
+}
 
 BOOL GetWindowRect(HWND wnd, RECT* rect) {
   WindowRecord* w = live(wnd);
@@ -219,9 +225,13 @@ const uint32_t* GetPresentedPixels(HWND wnd, int* width, int* height) {
   return any ? w->presented.data() : nullptr;
 }
 
-void GetDesktopSize(int* width, int* height) { backend().desktopSize(width, height); }
+void GetDesktopSize(int* width, int* height) {
+  backend().desktopSize(width, height);
+}
 
-LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM) {
+  return 0;
+}
 
 // ---- Message queue ---------------------------------------------------------------------------
 
@@ -261,7 +271,8 @@ void WaitMessage() {
   // Wake for the next timer; check for signals at least every 50 ms.
   int timeout = 50;
   const uint32_t now = timeGetTime();
-  for (const WindowTimer& t : s.timers) timeout = std::min(timeout, std::max(int32_t(t.due - now), 0));
+  for (const WindowTimer& t : s.timers)
+    timeout = std::min(timeout, std::max(int32_t(t.due - now), 0));
   if (timeout > 0) backend().waitEvents(timeout);
 }
 
@@ -409,9 +420,13 @@ void UseHeadless() {
   if (!s.backend || !s.backend->headless()) s.backend = MakeHeadlessBackend();
 }
 
-bool IsHeadless() { return backend().headless(); }
+bool IsHeadless() {
+  return backend().headless();
+}
 
-void SetMainWindow(HWND wnd) { state().mainWindow = wnd; }
+void SetMainWindow(HWND wnd) {
+  state().mainWindow = wnd;
+}
 
 void InstallSignalHandlers() {
   struct sigaction action {};
@@ -421,12 +436,24 @@ void InstallSignalHandlers() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-void SetCounterSource(CounterSource* source) { state().counter = source; }
-void SetMessageBoxSink(MessageBoxSink sink) { state().messageBoxSink = std::move(sink); }
-void SetBeepSink(BeepSink sink) { state().beepSink = std::move(sink); }
-void SetExitHook(ExitHook hook) { state().exitHook = std::move(hook); }
-int CursorDisplayCount() { return state().cursorCount; }
-const uint8_t* KeyboardState(int* count) { return backend().keyboardState(count); }
+void SetCounterSource(CounterSource* source) {
+  state().counter = source;
+}
+void SetMessageBoxSink(MessageBoxSink sink) {
+  state().messageBoxSink = std::move(sink);
+}
+void SetBeepSink(BeepSink sink) {
+  state().beepSink = std::move(sink);
+}
+void SetExitHook(ExitHook hook) {
+  state().exitHook = std::move(hook);
+}
+int CursorDisplayCount() {
+  return state().cursorCount;
+}
+const uint8_t* KeyboardState(int* count) {
+  return backend().keyboardState(count);
+}
 
 HWND FindWindowByNative(void* native) {
   if (!native) return nullptr;  // hidden message windows have no native window either

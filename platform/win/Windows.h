@@ -178,16 +178,16 @@ void InstallSignalHandlers();
 struct CounterSource {
   bool highResolution = true;  // QueryPerformanceFrequency succeeds
   int64_t frequency = 1'000'000;
-  int64_t count = 0;           // QueryPerformanceCounter
-  uint32_t milliseconds = 0;   // timeGetTime
-  int periodRequests = 0;      // timeBeginPeriod minus timeEndPeriod
+  int64_t count = 0;          // QueryPerformanceCounter
+  uint32_t milliseconds = 0;  // timeGetTime
+  int periodRequests = 0;     // timeBeginPeriod minus timeEndPeriod
 };
 // nullptr puts the machine's clocks back.
 void SetCounterSource(CounterSource* source);
 
 // Receives message boxes and beeps instead of the user; returns the button pressed.
-using MessageBoxSink = std::function<int(const std::string& text, const std::string& caption,
-                                         UINT type)>;
+using MessageBoxSink =
+    std::function<int(const std::string& text, const std::string& caption, UINT type)>;
 void SetMessageBoxSink(MessageBoxSink sink);
 using BeepSink = std::function<void(UINT type)>;
 void SetBeepSink(BeepSink sink);

@@ -89,15 +89,12 @@ TEST_P(TorchMoveTest, TurnsOnlyPastAnEdgeAndCarriesItsFlamesOnItsTip) {
 
 INSTANTIATE_TEST_SUITE_P(
     Torch, TorchMoveTest,
-    ::testing::Values(TMoveCase{"past the right edge", 790, 40, 0, 0.5f, 800, -40, 1, 796, 212,
-                                748, 196},
-                      TMoveCase{"onto the right edge", 760, 40, 0, 1, 800, 40, 0, 806, 214, 758,
-                                198},
-                      TMoveCase{"past the left edge", 10, -40, 1, 1, 0, 40, 0, 6, 214, -42, 198},
-                      TMoveCase{"onto the left edge", 40, -40, 1, 1, 0, -40, 1, -4, 212, -52,
-                                196},
-                      TMoveCase{"mid-hall to the right", 200, 40, 0, 0.25f, 210, 40, 0, 216, 214,
-                                168, 198}),
+    ::testing::Values(
+        TMoveCase{"past the right edge", 790, 40, 0, 0.5f, 800, -40, 1, 796, 212, 748, 196},
+        TMoveCase{"onto the right edge", 760, 40, 0, 1, 800, 40, 0, 806, 214, 758, 198},
+        TMoveCase{"past the left edge", 10, -40, 1, 1, 0, 40, 0, 6, 214, -42, 198},
+        TMoveCase{"onto the left edge", 40, -40, 1, 1, 0, -40, 1, -4, 212, -52, 196},
+        TMoveCase{"mid-hall to the right", 200, 40, 0, 0.25f, 210, 40, 0, 216, 214, 168, 198}),
     [](const ::testing::TestParamInfo<TMoveCase>& Info) {
       std::string name = Info.param.name;
       for (char& ch : name)

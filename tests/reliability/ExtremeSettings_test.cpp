@@ -22,7 +22,9 @@ struct TSetting {
   const char* extreme;
 };
 // Names each case by its extreme setting in the test list.
-void PrintTo(const TSetting& Setting, std::ostream* Out) { *Out << Setting.extreme; }
+void PrintTo(const TSetting& Setting, std::ostream* Out) {
+  *Out << Setting.extreme;
+}
 
 using ExtremeSettings = TFormFixture<::testing::TestWithParam<TSetting>>;
 

@@ -69,14 +69,22 @@ Options parse(int argc, char** argv) {
     const std::string flag = argv[i];
     if (i + 1 >= argc) usage("missing value after " + flag);
     const std::string value = argv[++i];
-    if (flag == "--frames") options.frames = number(value, "frame count");
-    else if (flag == "--tick-ms") options.tickMs = number(value, "tick length");
-    else if (flag == "--save") options.save = numbers(value, "frame number");
-    else if (flag == "--lose-device-at") options.loseDevice = numbers(value, "frame number");
-    else if (flag == "--lose-device-every") options.loseDeviceEvery = number(value, "frame count");
-    else if (flag == "--report-every") options.reportEvery = number(value, "frame count");
-    else if (flag == "--out") options.out = value;
-    else usage("unknown option " + flag);
+    if (flag == "--frames")
+      options.frames = number(value, "frame count");
+    else if (flag == "--tick-ms")
+      options.tickMs = number(value, "tick length");
+    else if (flag == "--save")
+      options.save = numbers(value, "frame number");
+    else if (flag == "--lose-device-at")
+      options.loseDevice = numbers(value, "frame number");
+    else if (flag == "--lose-device-every")
+      options.loseDeviceEvery = number(value, "frame count");
+    else if (flag == "--report-every")
+      options.reportEvery = number(value, "frame count");
+    else if (flag == "--out")
+      options.out = value;
+    else
+      usage("unknown option " + flag);
   }
   return options;
 }

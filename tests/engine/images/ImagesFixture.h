@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/SubmittedQuad.h"
 #include "engine/images/KelvoImageList.h"
 #include "engine/images/KelvoRenderer.h"
 #include "engine/screen/KelvoScreen.h"
@@ -18,6 +17,7 @@
 #include "platform/png/PNGObject.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
+#include "tests/engine/SubmittedQuad.h"
 
 struct TShownBox {
   std::string text;

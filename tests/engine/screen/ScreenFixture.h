@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/vcl/KelvoComponent.h"
 #include "engine/screen/KelvoScreen.h"
 #include "platform/d3d8/D3D8Test.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/KelvoComponent.h"
 #include "platform/win/Windows.h"
 
 // Thrown by the exit hook, so that a fatal error ends the test's call instead of the process.

@@ -18,11 +18,11 @@ TEST_F(SpritesTest, AnimationMovesFollowTheirEdgeCases) {
     bool wantAnimating;
   };
   const Case cases[] = {
-      {"forward loop passes the end: wraps, the rest dropped", 0, 10, 15, true, false, 8.9f,
-       0.02f, 1, 0, 0, true},
+      {"forward loop passes the end: wraps, the rest dropped", 0, 10, 15, true, false, 8.9f, 0.02f,
+       1, 0, 0, true},
       {"forward loop short of the end", 0, 10, 15, true, false, 8.9f, 0.005f, 1, 8.975f, 9, true},
-      {"forward once passes the end: stops on the last, then stays", 0, 10, 15, false, false,
-       8.9f, 0.02f, 3, 9, 9, false},
+      {"forward once passes the end: stops on the last, then stays", 0, 10, 15, false, false, 8.9f,
+       0.02f, 3, 9, 9, false},
       {"landing exactly on the last neither wraps nor stops", 0, 10, 2, false, false, 8.5f, 0.25f,
        1, 9, 9, true},
       {"reverse loop passes the start: the last pattern", 2, 4, 15, true, true, 2.1f, 0.02f, 1, 5,

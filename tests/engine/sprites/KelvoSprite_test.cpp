@@ -16,9 +16,21 @@ TEST(RndTest, RoundsHalvesAwayFromZeroAfterFourDecimals) {
     int32_t expected;
   };
   const Case cases[] = {
-      {2.5L, 3},     {-2.5L, -3},       {0.5L, 1},    {12.5L, 13}, {-12.5L, -13},
-      {2.4999L, 2},  {2.49999L, 3},     {-1.7L, -2},  {-0.2L, 0},  {0, 0},
-      {-0.5L, -1},   {-2.49999L, -3},   {-2.4999L, -2}, {7.0L, 7}, {1e6L + 0.4L, 1000000},
+      {2.5L, 3},
+      {-2.5L, -3},
+      {0.5L, 1},
+      {12.5L, 13},
+      {-12.5L, -13},
+      {2.4999L, 2},
+      {2.49999L, 3},
+      {-1.7L, -2},
+      {-0.2L, 0},
+      {0, 0},
+      {-0.5L, -1},
+      {-2.49999L, -3},
+      {-2.4999L, -2},
+      {7.0L, 7},
+      {1e6L + 0.4L, 1000000},
       // Single fields reach Rnd widened, not re-read as decimals.
       {static_cast<long double>(2.49999f), 3},
   };
@@ -283,8 +295,8 @@ TEST_F(SpritesTest, DrawsTheTileAtTheRoundedPositionWithOffsetAndView) {
     uint8_t mode;
     POINT drawn;
   };
-  for (const Case& c : {Case{0, {14, 23}}, Case{1, {24, 28}}, Case{2, {-1, -1}},
-                        Case{255, {-1, -1}}}) {
+  for (const Case& c :
+       {Case{0, {14, 23}}, Case{1, {24, 28}}, Case{2, {-1, -1}}, Case{255, {-1, -1}}}) {
     s->FDrawMode = c.mode;
     const POINT drawn = DrawFrame();
     EXPECT_EQ(drawn.x, c.drawn.x) << int(c.mode);
@@ -304,9 +316,9 @@ TEST_F(SpritesTest, TheDrawAreaTestsTheRoundedTopLeftCornerInclusively) {
     float x, y;
     bool drawn;
   };
-  for (const Case& c : {Case{-1, 10, false}, Case{-0.5f, 10, false}, Case{-0.4f, 10, true},
-                        Case{799.4f, 10, true}, Case{799.5f, 10, false}, Case{10, 599, true},
-                        Case{10, -1, false}}) {
+  for (const Case& c :
+       {Case{-1, 10, false}, Case{-0.5f, 10, false}, Case{-0.4f, 10, true}, Case{799.4f, 10, true},
+        Case{799.5f, 10, false}, Case{10, 599, true}, Case{10, -1, false}}) {
     s->SetX(c.x);
     s->SetY(c.y);
     EXPECT_EQ(DrawFrame().x >= 0, c.drawn) << c.x << ", " << c.y;

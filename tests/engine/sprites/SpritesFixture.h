@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/SubmittedQuad.h"
 #include "engine/images/KelvoImageList.h"
 #include "engine/screen/KelvoScreen.h"
 #include "engine/sprites/KelvoSprite.h"
@@ -19,6 +18,7 @@
 #include "platform/png/PNGObject.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
+#include "tests/engine/SubmittedQuad.h"
 
 struct TShownBox {
   std::string text;
@@ -109,8 +109,8 @@ class SpritesTest : public ::testing::Test {
 
   // A solid picture of one tile.
   TImageListItem* AddSolidItem(int Width, int Height) {
-    return AddItem(std::vector<std::string>(size_t(Height), std::string(size_t(Width), '#')),
-                   Width, Height);
+    return AddItem(std::vector<std::string>(size_t(Height), std::string(size_t(Width), '#')), Width,
+                   Height);
   }
 
   TProbeSprite* AddProbe(const std::string& Name, int32_t Z = 0) {

@@ -161,8 +161,8 @@ TEST_P(RasterTest, StageZeroModulatesTextureByDiffuse) {
       expected |= stage(shift) << shift;
       scaled |= Mul(stage(shift), stage(24)) << shift;
     }
-    for (const auto& [srcBlend, result] : {std::pair{D3DBLEND_ONE, expected},
-                                           std::pair{D3DBLEND_SRCALPHA, scaled}}) {
+    for (const auto& [srcBlend, result] :
+         {std::pair{D3DBLEND_ONE, expected}, std::pair{D3DBLEND_SRCALPHA, scaled}}) {
       UseSystemStates(srcBlend, D3DBLEND_ZERO);
       Clear(kBlack);
       ASSERT_EQ(DrawFan(Quad(0, 0, 4, 4, c.diffuse)), D3D_OK);

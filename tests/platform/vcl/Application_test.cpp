@@ -30,7 +30,8 @@ class ApplicationTest : public ::testing::Test {
 
 TEST_F(ApplicationTest, PendingMessagesComeBeforeTheIdleEvent) {
   std::vector<std::string> order;
-  HWND wnd = AllocateHWnd([&](TMessage& m) { order.push_back("message " + std::to_string(m.Msg)); });
+  HWND wnd =
+      AllocateHWnd([&](TMessage& m) { order.push_back("message " + std::to_string(m.Msg)); });
   Application->OnIdle = [&](TObject*, bool& Done) {
     order.push_back("idle");
     Done = false;  // keep the loop from waiting
@@ -115,8 +116,8 @@ TEST_F(ApplicationTest, ClosingTheMainFormEndsTheLoop) {
 
 TEST(WindowTest, PresentingStretchesTheFrameToTheClientArea) {
   win::UseHeadless();
-  HWND wnd = CreateTopLevelWindow("t", RECT{10, 20, 10 + 4 + kFrameLeft + kFrameRight,
-                                            20 + 2 + kFrameTop + kFrameBottom});
+  HWND wnd = CreateTopLevelWindow(
+      "t", RECT{10, 20, 10 + 4 + kFrameLeft + kFrameRight, 20 + 2 + kFrameTop + kFrameBottom});
   RECT client{};
   GetClientRect(wnd, &client);
   EXPECT_EQ(client, (RECT{0, 0, 4, 2}));

@@ -19,7 +19,8 @@ class TWatcher : public TComponent {
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override {
     TComponent::Notification(AComponent, Operation);
-    journal.push_back(Name() + (Operation == TOperation::opInsert ? " saw insert of " : " saw remove of ") +
+    journal.push_back(Name() +
+                      (Operation == TOperation::opInsert ? " saw insert of " : " saw remove of ") +
                       AComponent->Name());
   }
 };
@@ -43,8 +44,8 @@ TEST_F(ComponentTest, InsertionIsAnnouncedToTheOwnerAndItsComponentsOnceComplete
   EXPECT_EQ(owner->Components(1), second);
   EXPECT_EQ(second->Owner(), owner);
   ASSERT_EQ(journal.size(), 3u);
-  EXPECT_EQ(journal[0], " saw insert of ");   // the first component
-  EXPECT_EQ(journal[1], " saw insert of ");   // the new one itself
+  EXPECT_EQ(journal[0], " saw insert of ");  // the first component
+  EXPECT_EQ(journal[1], " saw insert of ");  // the new one itself
   EXPECT_EQ(journal[2], "owner saw insert of ");
   delete owner;
 }
@@ -55,7 +56,8 @@ TEST_F(ComponentTest, OwnerDestroysItsComponentsLastCreatedFirstWithoutRemovalNe
   journal.clear();
   delete owner;
   // The owner's own destructor body runs before the base frees the components.
-  EXPECT_EQ(journal, (std::vector<std::string>{"destroy owner", "destroy c", "destroy b", "destroy a"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"destroy owner", "destroy c", "destroy b", "destroy a"}));
 }
 
 TEST_F(ComponentTest, FreeingOneComponentTellsTheOthers) {
@@ -67,8 +69,8 @@ TEST_F(ComponentTest, FreeingOneComponentTellsTheOthers) {
   EXPECT_EQ(owner->ComponentCount(), 1);
   EXPECT_EQ(owner->FindComponent("B"), b);
   // By then a is only a component: its own override no longer runs.
-  EXPECT_EQ(journal, (std::vector<std::string>{"destroy a", "b saw remove of a",
-                                               "owner saw remove of a"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"destroy a", "b saw remove of a", "owner saw remove of a"}));
   delete owner;
 }
 

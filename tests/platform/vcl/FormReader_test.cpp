@@ -69,7 +69,8 @@ class TEntry : public TCollectionItem {
 
 class TRootForm : public TComponent {
  public:
-  explicit TRootForm(TComponent* AOwner) : TComponent(AOwner), Entries(this, ItemClassOf<TEntry>()) {}
+  explicit TRootForm(TComponent* AOwner)
+      : TComponent(AOwner), Entries(this, ItemClassOf<TEntry>()) {}
   static const TClassInfo& StaticClassInfo() {
     static const TClassInfo info =
         TClassBuilder<TRootForm>("TRootForm", &TComponent::StaticClassInfo())
@@ -166,9 +167,9 @@ TEST(FormReaderTest, ReadsPropertiesComponentsReferencesAndEventsInStoredOrder) 
   EXPECT_EQ(root->ComponentState() & csLoading, 0u);
 
   // Writers run in stored order; references are resolved once every component exists.
-  EXPECT_EQ(writes, (std::vector<std::string>{"First.Count", "First.Scale", "Second.Count",
-                                              "Second.Scale", "First.Partner", "First.Loaded",
-                                              "Second.Loaded"}));
+  EXPECT_EQ(writes,
+            (std::vector<std::string>{"First.Count", "First.Scale", "Second.Count", "Second.Scale",
+                                      "First.Partner", "First.Loaded", "Second.Loaded"}));
   delete root;
 }
 
@@ -185,11 +186,14 @@ std::string deeplyNested() {
   return text;
 }
 
-std::string form(const std::string& body) { return "object Root: TRootForm\n" + body + "end\n"; }
+std::string form(const std::string& body) {
+  return "object Root: TRootForm\n" + body + "end\n";
+}
 
 TEST(FormReaderTest, RefusesMalformedDataNamingTheLineAndTheProperty) {
   const BadCase cases[] = {
-      {"unknown class", form("  object X: TNoSuchThing\n  end\n"), "(2): unknown class TNoSuchThing"},
+      {"unknown class", form("  object X: TNoSuchThing\n  end\n"),
+       "(2): unknown class TNoSuchThing"},
       {"unknown property", form("  Colour = clRed\n"), "(2): unknown property Root.Colour"},
       {"unknown sub-property", form("  Font.Shape = 1\n"), "(2): unknown property Root.Font.Shape"},
       {"wrong type", form("  Flag = 'yes'\n"), "(2): property Root.Flag: expected True or False"},
