@@ -13,6 +13,7 @@
 #include "platform/png/PNGObject.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
+#include "platform/win/testing/WinTest.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "bench/Renderers.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/win/Windows.h"
+#include "platform/win/testing/WinTest.h"
 
 namespace bench {
 

@@ -10,48 +10,48 @@ namespace win {
 namespace {
 constexpr int kBlock = 8;
 
-int SourceOf(int Target, int Size, int TargetSize) {
-  return int((int64_t(2 * Target + 1) * Size) / (2 * int64_t(TargetSize)));
+int SourceOf(int target, int size, int targetSize) {
+  return int((int64_t(2 * target + 1) * size) / (2 * int64_t(targetSize)));
 }
 }  // namespace
 
-void NearestStretch::plan(int Width, int ClientWidth) {
-  if (Width == width_ && ClientWidth == clientWidth_) return;
-  width_ = Width;
-  clientWidth_ = ClientWidth;
-  columns_.resize(size_t(ClientWidth));
-  for (int x = 0; x < ClientWidth; ++x) columns_[size_t(x)] = SourceOf(x, Width, ClientWidth);
+void NearestStretch::Plan(int width, int clientWidth) {
+  if (width == width_ && clientWidth == clientWidth_) return;
+  width_ = width;
+  clientWidth_ = clientWidth;
+  columns_.resize(size_t(clientWidth));
+  for (int x = 0; x < clientWidth; ++x) columns_[size_t(x)] = SourceOf(x, width, clientWidth);
   blocks_.clear();
   exactFrom_ = 0;
-  if (ClientWidth >= Width) return;  // growing repeats pixels: no runs to copy
-  for (int x = 0; x < ClientWidth;) {
+  if (clientWidth >= width) return;  // growing repeats pixels: no runs to copy
+  for (int x = 0; x < clientWidth;) {
     const int start = x, source = columns_[size_t(x)];
-    if (start + kBlock > ClientWidth || source + kBlock > Width) break;
+    if (start + kBlock > clientWidth || source + kBlock > width) break;
     do ++x;
-    while (x < ClientWidth && x - start < kBlock && columns_[size_t(x)] == source + (x - start));
+    while (x < clientWidth && x - start < kBlock && columns_[size_t(x)] == source + (x - start));
     blocks_.push_back({source, start});
     exactFrom_ = x;
   }
 }
 
-void NearestStretch::row(const uint32_t* Source, uint32_t* Out) const {
-  for (const Block& b : blocks_) std::memcpy(Out + b.target, Source + b.source, kBlock * 4);
-  for (int x = exactFrom_; x < clientWidth_; ++x) Out[x] = Source[columns_[size_t(x)]];
+void NearestStretch::Row(const uint32_t* source, uint32_t* out) const {
+  for (const Block& b : blocks_) std::memcpy(out + b.target, source + b.source, kBlock * 4);
+  for (int x = exactFrom_; x < clientWidth_; ++x) out[x] = source[columns_[size_t(x)]];
 }
 
-void NearestStretch::Apply(const uint32_t* Pixels, int Width, int Height, int Pitch, uint32_t* Out,
-                           int ClientWidth, int ClientHeight) {
-  if (ClientWidth <= 0 || ClientHeight <= 0 || Width <= 0 || Height <= 0) return;
-  plan(Width, ClientWidth);
-  for (int y = 0; y < ClientHeight; ++y) {
-    const auto* source =
-        reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(Pixels) +
-                                          ptrdiff_t(SourceOf(y, Height, ClientHeight)) * Pitch);
-    uint32_t* out = Out + ptrdiff_t(y) * ClientWidth;
-    if (ClientWidth == Width) {
-      std::memcpy(out, source, size_t(Width) * 4);
+void NearestStretch::Apply(const uint32_t* pixels, int width, int height, int pitch, uint32_t* out,
+                           int clientWidth, int clientHeight) {
+  if (clientWidth <= 0 || clientHeight <= 0 || width <= 0 || height <= 0) return;
+  Plan(width, clientWidth);
+  for (int y = 0; y < clientHeight; ++y) {
+    const auto* sourceRow =
+        reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                          ptrdiff_t(SourceOf(y, height, clientHeight)) * pitch);
+    uint32_t* outRow = out + ptrdiff_t(y) * clientWidth;
+    if (clientWidth == width) {
+      std::memcpy(outRow, sourceRow, size_t(width) * 4);
     } else {
-      row(source, out);
+      Row(sourceRow, outRow);
     }
   }
 }

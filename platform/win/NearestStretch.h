@@ -9,18 +9,18 @@ namespace win {
 
 class NearestStretch {
  public:
-  // Stretches Width x Height pixels (rows Pitch bytes apart) into Out, ClientWidth x
-  // ClientHeight pixels with no gaps between rows. Keeps its plan between calls: no allocation
+  // Stretches width x height pixels (rows pitch bytes apart) into out, clientWidth x
+  // clientHeight pixels with no gaps between rows. Keeps its plan between calls: no allocation
   // while the sizes stay the same.
-  void Apply(const uint32_t* Pixels, int Width, int Height, int Pitch, uint32_t* Out,
-             int ClientWidth, int ClientHeight);
+  void Apply(const uint32_t* pixels, int width, int height, int pitch, uint32_t* out,
+             int clientWidth, int clientHeight);
 
  private:
   struct Block {
     int source, target;
   };
-  void plan(int Width, int ClientWidth);
-  void row(const uint32_t* Source, uint32_t* Out) const;
+  void Plan(int width, int clientWidth);
+  void Row(const uint32_t* source, uint32_t* out) const;
 
   int width_ = -1, clientWidth_ = -1;
   std::vector<int> columns_;  // source column of each client column

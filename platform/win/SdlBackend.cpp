@@ -3,15 +3,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/win/WindowRecord.h"
+#include "platform/win/WindowBackend.h"
 
 namespace win {
 namespace {
 
-SDL_Window* native(const WindowRecord& wnd) {
+SDL_Window* Native(const WindowRecord& wnd) {
   return static_cast<SDL_Window*>(wnd.native);
 }
 
@@ -19,25 +20,23 @@ class SdlBackend final : public WindowBackend {
  public:
   ~SdlBackend() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
-  bool headless() const override { return false; }
-
-  void createNative(WindowRecord& wnd) override {
+  void CreateNative(WindowRecord& wnd) override {
     wnd.native = SDL_CreateWindow(wnd.caption.c_str(), wnd.outer.left + kFrameLeft,
-                                  wnd.outer.top + kFrameTop, std::max(wnd.clientWidth(), 1),
-                                  std::max(wnd.clientHeight(), 1), SDL_WINDOW_HIDDEN);
+                                  wnd.outer.top + kFrameTop, std::max(wnd.ClientWidth(), 1),
+                                  std::max(wnd.ClientHeight(), 1), SDL_WINDOW_HIDDEN);
   }
 
-  void destroyNative(WindowRecord& wnd) override {
-    if (wnd.native) SDL_DestroyWindow(native(wnd));
+  void DestroyNative(WindowRecord& wnd) override {
+    if (wnd.native) SDL_DestroyWindow(Native(wnd));
     wnd.native = nullptr;
   }
 
-  void syncNative(WindowRecord& wnd) override {
-    SDL_Window* w = native(wnd);
+  void SyncNative(WindowRecord& wnd) override {
+    SDL_Window* w = Native(wnd);
     if (!w) return;
     SDL_SetWindowTitle(w, wnd.caption.c_str());
     SDL_SetWindowPosition(w, wnd.outer.left + kFrameLeft, wnd.outer.top + kFrameTop);
-    SDL_SetWindowSize(w, std::max(wnd.clientWidth(), 1), std::max(wnd.clientHeight(), 1));
+    SDL_SetWindowSize(w, std::max(wnd.ClientWidth(), 1), std::max(wnd.ClientHeight(), 1));
     const Uint32 flags = SDL_GetWindowFlags(w);
     if (wnd.visible && (flags & SDL_WINDOW_HIDDEN)) SDL_ShowWindow(w);
     if (!wnd.visible && (flags & SDL_WINDOW_SHOWN)) SDL_HideWindow(w);
@@ -45,21 +44,21 @@ class SdlBackend final : public WindowBackend {
     if (!wnd.minimized && (flags & SDL_WINDOW_MINIMIZED)) SDL_RestoreWindow(w);
   }
 
-  void present(WindowRecord& wnd) override {
-    SDL_Window* w = native(wnd);
+  void Present(WindowRecord& wnd) override {
+    SDL_Window* w = Native(wnd);
     if (!w || wnd.presented.empty()) return;
     SDL_Surface* surface = SDL_GetWindowSurface(w);
     if (!surface) return;
     // The surface follows the SDL window, which the user may have resized a moment ago.
     const int width = std::min(surface->w, wnd.presentedWidth);
     const int height = std::min(surface->h, wnd.presentedHeight);
-    copyToSurface(wnd, *surface, width, height);
+    CopyToSurface(wnd, *surface, width, height);
     SDL_UpdateWindowSurface(w);
   }
 
   // Window surfaces are nearly always 32-bit with red, green and blue where ours are; those take
   // the rows as they are, which is cheaper than SDL's general conversion pixel by pixel.
-  static void copyToSurface(const WindowRecord& wnd, SDL_Surface& surface, int width, int height) {
+  static void CopyToSurface(const WindowRecord& wnd, SDL_Surface& surface, int width, int height) {
     const uint32_t format = surface.format->format;
     const auto* source = reinterpret_cast<const uint8_t*>(wnd.presented.data());
     const int sourcePitch = wnd.presentedWidth * 4;
@@ -75,18 +74,18 @@ class SdlBackend final : public WindowBackend {
     }
   }
 
-  void pollEvents() override {
+  void PollEvents() override {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type != SDL_WINDOWEVENT) continue;
       HWND wnd = FindWindowByNative(SDL_GetWindowFromID(event.window.windowID));
-      if (wnd) onWindowEvent(*wnd, event.window);
+      if (wnd) OnWindowEvent(*wnd, event.window);
     }
   }
 
-  void waitEvents(int timeoutMs) override { SDL_WaitEventTimeout(nullptr, timeoutMs); }
+  void WaitEvents(int timeoutMs) override { SDL_WaitEventTimeout(nullptr, timeoutMs); }
 
-  void desktopSize(int* width, int* height) override {
+  void DesktopSize(int* width, int* height) override {
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
       *width = mode.w;
@@ -97,7 +96,7 @@ class SdlBackend final : public WindowBackend {
     }
   }
 
-  int messageBox(const std::string& text, const std::string& caption, UINT type) override {
+  int ShowMessageBox(const std::string& text, const std::string& caption, UINT type) override {
     SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"}};
@@ -110,12 +109,19 @@ class SdlBackend final : public WindowBackend {
     return pressed;
   }
 
-  void showCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+  // SDL has no sound of its own for this; the terminal's bell is the nearest.
+  void Beep(UINT) override { std::fputc('\a', stderr); }
 
-  const uint8_t* keyboardState(int* count) override { return SDL_GetKeyboardState(count); }
+  void SetCursorDisplayCount(int count) override {
+    SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  const uint8_t* KeyboardState(int* count) override { return SDL_GetKeyboardState(count); }
+
+  void EndProcess(UINT code) override { std::exit(int(code)); }
 
  private:
-  static void onWindowEvent(WindowRecord& wnd, const SDL_WindowEvent& e) {
+  static void OnWindowEvent(WindowRecord& wnd, const SDL_WindowEvent& e) {
     switch (e.event) {
       case SDL_WINDOWEVENT_CLOSE:
         PostMessageA(&wnd, WM_CLOSE, 0, 0);
@@ -152,7 +158,7 @@ class SdlBackend final : public WindowBackend {
 };
 
 // SDL's own fallbacks draw nowhere; they count as no display.
-bool isRealDriver(const char* name) {
+bool IsRealDriver(const char* name) {
   return name && std::strcmp(name, "dummy") != 0 && std::strcmp(name, "offscreen") != 0 &&
          std::strcmp(name, "evdev") != 0;
 }
@@ -169,7 +175,7 @@ std::unique_ptr<WindowBackend> MakeSdlBackend() {
   // environment still wins.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-  if (!isRealDriver(SDL_GetCurrentVideoDriver())) {
+  if (!IsRealDriver(SDL_GetCurrentVideoDriver())) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "platform/win/WindowBackend.h"
 #include "platform/win/WindowRecord.h"
 
 namespace {
@@ -27,45 +28,59 @@ struct WindowTimer {
   uint32_t due;
 };
 
-struct State {
+class MachineClock final : public win::Clock {
+ public:
+  bool HighResolution() const override { return true; }
+  int64_t Frequency() const override { return 1'000'000'000; }
+  int64_t Count() const override {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  uint32_t Milliseconds() const override { return uint32_t(Count() / 1'000'000); }
+};
+
+struct LayerState {
   std::unique_ptr<win::WindowBackend> backend;
   std::unordered_set<HWND> windows;
   std::deque<QueuedMessage> queue;
   std::vector<WindowTimer> timers;
   HWND mainWindow = nullptr;
-  win::CounterSource* counter = nullptr;
-  win::MessageBoxSink messageBoxSink;
-  win::BeepSink beepSink;
-  win::ExitHook exitHook;
+  MachineClock machineClock;
+  win::Clock* clock = &machineClock;
   int cursorCount = 0;
 };
 
-State& state() {
-  static State s;
+LayerState& Layer() {
+  static LayerState s;
   return s;
 }
 
-win::WindowBackend& backend() {
-  State& s = state();
+win::WindowBackend& Backend() {
+  LayerState& s = Layer();
   if (!s.backend) s.backend = win::MakeHeadlessBackend();
   return *s.backend;
 }
 
+win::Clock& CurrentClock() {
+  return *Layer().clock;
+}
+
 volatile std::sig_atomic_t closeRequested = 0;
 
-void onSignal(int) {
+void OnSignal(int) {
   closeRequested = 1;
 }
 
-WindowRecord* live(HWND wnd) {
-  return wnd && state().windows.count(wnd) ? wnd : nullptr;
+WindowRecord* Live(HWND wnd) {
+  return wnd && Layer().windows.count(wnd) ? wnd : nullptr;
 }
 
 // A top-level window is kept within a largest size, as the system keeps windows within their
 // maximum tracking size: no stored size can make a window (and the copy of what it shows) vast.
 constexpr int64_t kMaxWindowExtent = 8192;
 
-RECT withinLimits(int32_t left, int32_t top, int64_t width, int64_t height) {
+RECT WithinLimits(int32_t left, int32_t top, int64_t width, int64_t height) {
   const auto edge = [](int32_t from, int64_t extent) {
     return int32_t(
         std::min<int64_t>(from + std::clamp<int64_t>(extent, 0, kMaxWindowExtent), INT32_MAX));
@@ -73,17 +88,17 @@ RECT withinLimits(int32_t left, int32_t top, int64_t width, int64_t height) {
   return RECT{left, top, edge(left, width), edge(top, height)};
 }
 
-void stretchInto(WindowRecord& w, const uint32_t* pixels, int width, int height, int pitch) {
-  const int cw = std::max(w.clientWidth(), 0), ch = std::max(w.clientHeight(), 0);
+void StretchInto(WindowRecord& w, const uint32_t* pixels, int width, int height, int pitch) {
+  const int cw = std::max(w.ClientWidth(), 0), ch = std::max(w.ClientHeight(), 0);
   w.presented.resize(size_t(cw) * size_t(ch));
   w.presentedWidth = cw;
   w.presentedHeight = ch;
   w.stretch.Apply(pixels, width, height, pitch, w.presented.data(), cw, ch);
 }
 
-bool takeDueTimer(HWND* wnd, TMessage* msg) {
+bool TakeDueTimer(HWND* wnd, TMessage* msg) {
   const uint32_t now = timeGetTime();
-  for (WindowTimer& t : state().timers) {
+  for (WindowTimer& t : Layer().timers) {
     if (int32_t(now - t.due) >= 0) {
       t.due = now + t.interval;
       *wnd = t.wnd;
@@ -101,22 +116,22 @@ bool takeDueTimer(HWND* wnd, TMessage* msg) {
 HWND CreateTopLevelWindow(const std::string& caption, const RECT& outer) {
   auto* w = new WindowRecord;
   w->caption = caption;
-  w->outer = withinLimits(outer.left, outer.top, int64_t(outer.right) - outer.left,
+  w->outer = WithinLimits(outer.left, outer.top, int64_t(outer.right) - outer.left,
                           int64_t(outer.bottom) - outer.top);
   w->topLevel = true;
-  state().windows.insert(w);
-  backend().createNative(*w);
+  Layer().windows.insert(w);
+  Backend().CreateNative(*w);
   return w;
 }
 
 void SetWindowProc(HWND wnd, TWndMethod proc) {
-  if (WindowRecord* w = live(wnd)) w->proc = std::move(proc);
+  if (WindowRecord* w = Live(wnd)) w->proc = std::move(proc);
 }
 
 HWND AllocateHWnd(TWndMethod proc) {
   auto* w = new WindowRecord;
   w->proc = std::move(proc);
-  state().windows.insert(w);
+  Layer().windows.insert(w);
   return w;
 }
 
@@ -125,38 +140,38 @@ void DeallocateHWnd(HWND wnd) {
 }
 
 void DestroyWindow(HWND wnd) {
-  WindowRecord* w = live(wnd);
+  WindowRecord* w = Live(wnd);
   if (!w) return;
-  State& s = state();
+  LayerState& s = Layer();
   std::erase_if(s.timers, [w](const WindowTimer& t) { return t.wnd == w; });
   std::erase_if(s.queue, [w](const QueuedMessage& m) { return m.wnd == w; });
   if (s.mainWindow == w) s.mainWindow = nullptr;
-  if (w->topLevel) backend().destroyNative(*w);
+  if (w->topLevel) Backend().DestroyNative(*w);
   s.windows.erase(w);
   delete w;
 }
 
 bool IsWindow(HWND wnd) {
-  return live(wnd) != nullptr;
+  return Live(wnd) != nullptr;
 }
 
 BOOL GetWindowRect(HWND wnd, RECT* rect) {
-  WindowRecord* w = live(wnd);
+  WindowRecord* w = Live(wnd);
   if (!w || !rect) return FALSE;
   *rect = w->outer;
   return TRUE;
 }
 
 BOOL GetClientRect(HWND wnd, RECT* rect) {
-  WindowRecord* w = live(wnd);
+  WindowRecord* w = Live(wnd);
   if (!w || !rect) return FALSE;
-  *rect = w->topLevel ? RECT{0, 0, std::max(w->clientWidth(), 0), std::max(w->clientHeight(), 0)}
+  *rect = w->topLevel ? RECT{0, 0, std::max(w->ClientWidth(), 0), std::max(w->ClientHeight(), 0)}
                       : RECT{0, 0, 0, 0};
   return TRUE;
 }
 
 BOOL ClientToScreen(HWND wnd, POINT* point) {
-  WindowRecord* w = live(wnd);
+  WindowRecord* w = Live(wnd);
   if (!w || !point) return FALSE;
   if (w->topLevel) {
     point->x += w->outer.left + kFrameLeft;
@@ -166,59 +181,47 @@ BOOL ClientToScreen(HWND wnd, POINT* point) {
 }
 
 BOOL SetWindowPos(HWND wnd, HWND, int x, int y, int cx, int cy, UINT flags) {
-  WindowRecord* w = live(wnd);
+  WindowRecord* w = Live(wnd);
   if (!w) return FALSE;
-  w->outer = withinLimits(x, y, cx, cy);
+  w->outer = WithinLimits(x, y, cx, cy);
   if (flags & SWP_SHOWWINDOW) w->visible = true;
-  if (w->topLevel) backend().syncNative(*w);
+  if (w->topLevel) Backend().SyncNative(*w);
   return TRUE;
 }
 
 void SetWindowCaption(HWND wnd, const std::string& caption) {
-  if (WindowRecord* w = live(wnd)) {
+  if (WindowRecord* w = Live(wnd)) {
     w->caption = caption;
-    if (w->topLevel) backend().syncNative(*w);
+    if (w->topLevel) Backend().SyncNative(*w);
   }
 }
 
-std::string GetWindowCaption(HWND wnd) {
-  WindowRecord* w = live(wnd);
-  return w ? w->caption : std::string();
-}
-
 void ShowWindow(HWND wnd, bool show) {
-  if (WindowRecord* w = live(wnd); w && w->topLevel) {
+  if (WindowRecord* w = Live(wnd); w && w->topLevel) {
     w->visible = show;
-    backend().syncNative(*w);
+    Backend().SyncNative(*w);
   }
 }
 
 bool IsWindowVisible(HWND wnd) {
-  WindowRecord* w = live(wnd);
+  WindowRecord* w = Live(wnd);
   return w && w->visible;
 }
 
 bool IsIconic(HWND wnd) {
-  WindowRecord* w = live(wnd);
+  WindowRecord* w = Live(wnd);
   return w && w->minimized;
 }
 
-void SetMinimized(HWND wnd, bool minimized) {
-  if (WindowRecord* w = live(wnd); w && w->topLevel) {
-    w->minimized = minimized;
-    backend().syncNative(*w);
-  }
-}
-
 void PresentToWindow(HWND wnd, const uint32_t* pixels, int width, int height, int pitch) {
-  WindowRecord* w = live(wnd);
+  WindowRecord* w = Live(wnd);
   if (!w || !w->topLevel || !pixels) return;
-  stretchInto(*w, pixels, width, height, pitch);
-  backend().present(*w);
+  StretchInto(*w, pixels, width, height, pitch);
+  Backend().Present(*w);
 }
 
 const uint32_t* GetPresentedPixels(HWND wnd, int* width, int* height) {
-  WindowRecord* w = live(wnd);
+  WindowRecord* w = Live(wnd);
   const bool any = w && !w->presented.empty();
   if (width) *width = any ? w->presentedWidth : 0;
   if (height) *height = any ? w->presentedHeight : 0;
@@ -226,7 +229,7 @@ const uint32_t* GetPresentedPixels(HWND wnd, int* width, int* height) {
 }
 
 void GetDesktopSize(int* width, int* height) {
-  backend().desktopSize(width, height);
+  Backend().DesktopSize(width, height);
 }
 
 LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM) {
@@ -236,12 +239,12 @@ LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM) {
 // ---- Message queue ---------------------------------------------------------------------------
 
 void PostMessageA(HWND wnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  state().queue.push_back({wnd, TMessage{msg, wparam, lparam, 0}});
+  Layer().queue.push_back({wnd, TMessage{msg, wparam, lparam, 0}});
 }
 
 bool PeekMessageA(HWND* wnd, TMessage* msg) {
-  State& s = state();
-  backend().pollEvents();
+  LayerState& s = Layer();
+  Backend().PollEvents();
   if (closeRequested) {
     closeRequested = 0;
     if (s.mainWindow) PostMessageA(s.mainWindow, WM_CLOSE, 0, 0);
@@ -253,11 +256,11 @@ bool PeekMessageA(HWND* wnd, TMessage* msg) {
     return true;
   }
   // Timer messages are made only when nothing else is waiting, as on the desktop.
-  return takeDueTimer(wnd, msg);
+  return TakeDueTimer(wnd, msg);
 }
 
 void DispatchMessageA(HWND wnd, TMessage& msg) {
-  WindowRecord* w = live(wnd);
+  WindowRecord* w = Live(wnd);
   if (w && w->proc) {
     w->proc(msg);
   } else {
@@ -266,27 +269,27 @@ void DispatchMessageA(HWND wnd, TMessage& msg) {
 }
 
 void WaitMessage() {
-  State& s = state();
+  LayerState& s = Layer();
   if (!s.queue.empty() || closeRequested) return;
   // Wake for the next timer; check for signals at least every 50 ms.
   int timeout = 50;
   const uint32_t now = timeGetTime();
   for (const WindowTimer& t : s.timers)
     timeout = std::min(timeout, std::max(int32_t(t.due - now), 0));
-  if (timeout > 0) backend().waitEvents(timeout);
+  if (timeout > 0) Backend().WaitEvents(timeout);
 }
 
 UINT SetTimer(HWND wnd, UINT id, UINT milliseconds, void*) {
-  if (!live(wnd)) return 0;
+  if (!Live(wnd)) return 0;
   KillTimer(wnd, id);
   // A timer of 0 would otherwise be due on every pass, and the loop would never idle.
   milliseconds = std::clamp(milliseconds, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
-  state().timers.push_back({wnd, id, milliseconds, timeGetTime() + milliseconds});
+  Layer().timers.push_back({wnd, id, milliseconds, timeGetTime() + milliseconds});
   return id == 0 ? 1 : id;
 }
 
 BOOL KillTimer(HWND wnd, UINT id) {
-  auto& timers = state().timers;
+  auto& timers = Layer().timers;
   const auto removed =
       std::erase_if(timers, [&](const WindowTimer& t) { return t.wnd == wnd && t.id == id; });
   return removed ? TRUE : FALSE;
@@ -294,40 +297,29 @@ BOOL KillTimer(HWND wnd, UINT id) {
 
 // ---- Counters --------------------------------------------------------------------------------
 
-namespace {
-int64_t steadyNanoseconds() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-}  // namespace
-
 BOOL QueryPerformanceFrequency(int64_t* frequency) {
-  win::CounterSource* c = state().counter;
-  if (c && !c->highResolution) return FALSE;
-  *frequency = c ? c->frequency : 1'000'000'000;
+  if (!CurrentClock().HighResolution()) return FALSE;
+  *frequency = CurrentClock().Frequency();
   return TRUE;
 }
 
 BOOL QueryPerformanceCounter(int64_t* count) {
-  win::CounterSource* c = state().counter;
-  if (c && !c->highResolution) return FALSE;
-  *count = c ? c->count : steadyNanoseconds();
+  if (!CurrentClock().HighResolution()) return FALSE;
+  *count = CurrentClock().Count();
   return TRUE;
 }
 
 DWORD timeGetTime() {
-  win::CounterSource* c = state().counter;
-  return c ? c->milliseconds : DWORD(steadyNanoseconds() / 1'000'000);
+  return CurrentClock().Milliseconds();
 }
 
 UINT timeBeginPeriod(UINT) {
-  if (win::CounterSource* c = state().counter) ++c->periodRequests;
+  CurrentClock().BeginPeriod();
   return 0;
 }
 
 UINT timeEndPeriod(UINT) {
-  if (win::CounterSource* c = state().counter) --c->periodRequests;
+  CurrentClock().EndPeriod();
   return 0;
 }
 
@@ -338,7 +330,7 @@ struct FontRecord {
 };
 
 namespace {
-std::unordered_set<HFONT>& fonts() {
+std::unordered_set<HFONT>& Fonts() {
   static std::unordered_set<HFONT> set;
   return set;
 }
@@ -348,18 +340,18 @@ HFONT CreateFontIndirectA(const LOGFONTA* description) {
   if (!description) return nullptr;
   auto* font = new FontRecord{*description};
   font->description.lfFaceName[LF_FACESIZE - 1] = '\0';
-  fonts().insert(font);
+  Fonts().insert(font);
   return font;
 }
 
 bool GetFontDescription(HFONT font, LOGFONTA* description) {
-  if (!fonts().count(font) || !description) return false;
+  if (!Fonts().count(font) || !description) return false;
   *description = font->description;
   return true;
 }
 
 BOOL DeleteObject(HFONT font) {
-  if (!fonts().erase(font)) return FALSE;
+  if (!Fonts().erase(font)) return FALSE;
   delete font;
   return TRUE;
 }
@@ -367,24 +359,18 @@ BOOL DeleteObject(HFONT font) {
 // ---- Dialogs, beep, cursor, rectangles, process ----------------------------------------------
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
-  const std::string t = text ? text : "", c = caption ? caption : "";
-  if (state().messageBoxSink) return state().messageBoxSink(t, c, type);
-  return backend().messageBox(t, c, type);
+  return Backend().ShowMessageBox(text ? text : "", caption ? caption : "", type);
 }
 
 BOOL MessageBeep(UINT type) {
-  if (state().beepSink) {
-    state().beepSink(type);
-  } else {
-    std::fputc('\a', stderr);
-  }
+  Backend().Beep(type);
   return TRUE;
 }
 
 int ShowCursor(BOOL show) {
-  State& s = state();
+  LayerState& s = Layer();
   s.cursorCount += show ? 1 : -1;
-  backend().showCursor(s.cursorCount >= 0);
+  Backend().SetCursorDisplayCount(s.cursorCount);
   return s.cursorCount;
 }
 
@@ -397,67 +383,62 @@ BOOL IntersectRect(RECT* dst, const RECT* a, const RECT* b) {
 }
 
 void ExitProcess(UINT code) {
-  if (state().exitHook) state().exitHook(code);
-  std::exit(int(code));
+  Backend().EndProcess(code);
+  std::exit(int(code));  // a backend that breaks its contract still ends the process
 }
 
-// ---- Backend choice and seams ----------------------------------------------------------------
+// ---- Backend, signals, keyboard, clock ------------------------------------------------------
 
 namespace win {
 
 void Startup() {
-  State& s = state();
-  if (s.backend) return;
-  s.backend = MakeSdlBackend();
-  if (!s.backend) {
+  if (Layer().backend) return;
+  std::unique_ptr<WindowBackend> display = MakeSdlBackend();
+  if (!display) {
     std::fputs("flarwick: no display found; running headless\n", stderr);
-    s.backend = MakeHeadlessBackend();
+    display = MakeHeadlessBackend();
+  }
+  InstallBackend(std::move(display));
+}
+
+void InstallBackend(std::unique_ptr<WindowBackend> backend) {
+  LayerState& s = Layer();
+  // Top-level windows move over: their native windows are made again on the new backend.
+  for (HWND w : s.windows)
+    if (w->topLevel && s.backend) s.backend->DestroyNative(*w);
+  s.backend = std::move(backend);
+  s.backend->SetCursorDisplayCount(s.cursorCount);
+  for (HWND w : s.windows) {
+    if (!w->topLevel) continue;
+    s.backend->CreateNative(*w);
+    s.backend->SyncNative(*w);
   }
 }
 
-void UseHeadless() {
-  State& s = state();
-  if (!s.backend || !s.backend->headless()) s.backend = MakeHeadlessBackend();
-}
-
-bool IsHeadless() {
-  return backend().headless();
-}
-
 void SetMainWindow(HWND wnd) {
-  state().mainWindow = wnd;
+  Layer().mainWindow = wnd;
 }
 
 void InstallSignalHandlers() {
   struct sigaction action {};
-  action.sa_handler = onSignal;
+  action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
 
-void SetCounterSource(CounterSource* source) {
-  state().counter = source;
-}
-void SetMessageBoxSink(MessageBoxSink sink) {
-  state().messageBoxSink = std::move(sink);
-}
-void SetBeepSink(BeepSink sink) {
-  state().beepSink = std::move(sink);
-}
-void SetExitHook(ExitHook hook) {
-  state().exitHook = std::move(hook);
-}
-int CursorDisplayCount() {
-  return state().cursorCount;
-}
 const uint8_t* KeyboardState(int* count) {
-  return backend().keyboardState(count);
+  return Backend().KeyboardState(count);
+}
+
+void SetClock(Clock* clock) {
+  LayerState& s = Layer();
+  s.clock = clock ? clock : &s.machineClock;
 }
 
 HWND FindWindowByNative(void* native) {
   if (!native) return nullptr;  // hidden message windows have no native window either
-  for (HWND w : state().windows)
+  for (HWND w : Layer().windows)
     if (w->native == native) return w;
   return nullptr;
 }

@@ -1,7 +1,7 @@
 // The operating-system calls the components make: windows, timers, message boxes, the beep,
-// the cursor, rectangles and the counters. One contract, two backends: SDL2 when a display is
-// available, and a headless backend (windows kept in memory, the same queue and timers) when
-// none is. Everything runs on the one thread of the message loop.
+// the cursor, rectangles and the counters. One layer, two backends (platform/win/WindowBackend.h):
+// SDL2 when a display is available, and a headless backend (windows kept in memory, the same
+// queue and timers) when none is. Everything runs on the one thread of the message loop.
 #pragma once
 
 #include <cstdint>
@@ -75,12 +75,9 @@ BOOL GetClientRect(HWND wnd, RECT* rect);
 BOOL ClientToScreen(HWND wnd, POINT* point);
 BOOL SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 void SetWindowCaption(HWND wnd, const std::string& caption);
-std::string GetWindowCaption(HWND wnd);
 void ShowWindow(HWND wnd, bool show);
 bool IsWindowVisible(HWND wnd);
 bool IsIconic(HWND wnd);
-// Minimises or restores a window (what a user does with the title bar).
-void SetMinimized(HWND wnd, bool minimized);
 
 // Shows `pixels` (A8R8G8B8 rows, `pitch` bytes apart) in the client area of `wnd`, stretched to
 // it with nearest-neighbour sampling. Headless windows keep the stretched picture in memory.
@@ -103,7 +100,7 @@ void DispatchMessageA(HWND wnd, TMessage& msg);
 void WaitMessage();
 
 // Window timers: WM_TIMER with wparam = id, delivered through the queue. They run on
-// timeGetTime(), so a test counter source drives them too.
+// timeGetTime(), so a clock set with win::SetClock drives them too.
 // Intervals below USER_TIMER_MINIMUM or above USER_TIMER_MAXIMUM are taken as those.
 constexpr UINT USER_TIMER_MINIMUM = 0x0000000A;
 constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;
@@ -157,45 +154,39 @@ BOOL MessageBeep(UINT type);
 // Adds one to (TRUE) or takes one from (FALSE) the cursor display count; returns the new count.
 int ShowCursor(BOOL show);
 BOOL IntersectRect(RECT* dst, const RECT* a, const RECT* b);
-// Ends the process with `code` (tests replace it with a hook).
+// Ends the process with `code`, through the backend.
 [[noreturn]] void ExitProcess(UINT code);
 
 namespace win {
 
 // Chooses the backend: SDL2 when a display can be opened, otherwise the headless backend, which
-// says so once on stderr. Called once at program start; tests call UseHeadless() instead.
+// says so once on stderr. Called once at program start; until then the layer runs headless.
 void Startup();
-void UseHeadless();
-bool IsHeadless();
 
 // SIGINT and SIGTERM close the main window through the queue.
 void SetMainWindow(HWND wnd);
 void InstallSignalHandlers();
 
-// ---- Test seams ------------------------------------------------------------------------------
-
-// A counter source in place of the machine's clocks.
-struct CounterSource {
-  bool highResolution = true;  // QueryPerformanceFrequency succeeds
-  int64_t frequency = 1'000'000;
-  int64_t count = 0;          // QueryPerformanceCounter
-  uint32_t milliseconds = 0;  // timeGetTime
-  int periodRequests = 0;     // timeBeginPeriod minus timeEndPeriod
-};
-// nullptr puts the machine's clocks back.
-void SetCounterSource(CounterSource* source);
-
-// Receives message boxes and beeps instead of the user; returns the button pressed.
-using MessageBoxSink =
-    std::function<int(const std::string& text, const std::string& caption, UINT type)>;
-void SetMessageBoxSink(MessageBoxSink sink);
-using BeepSink = std::function<void(UINT type)>;
-void SetBeepSink(BeepSink sink);
-// Replaces ExitProcess; the hook must not return (throw, or end the process).
-using ExitHook = std::function<void(UINT code)>;
-void SetExitHook(ExitHook hook);
-int CursorDisplayCount();
 // Which keys are down, indexed by SDL scancode (all up when headless); `count` gets the size.
 const uint8_t* KeyboardState(int* count);
+
+// ---- Clock -----------------------------------------------------------------------------------
+
+// What the counters and window timers read: the machine's steady clock, unless a program that
+// must step time itself (replaying a run, capturing frames at a fixed rate) sets another.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // False when there is no high-resolution counter: QueryPerformance* then fail.
+  virtual bool HighResolution() const = 0;
+  virtual int64_t Frequency() const = 0;  // counts per second
+  virtual int64_t Count() const = 0;
+  virtual uint32_t Milliseconds() const = 0;  // timeGetTime
+  // timeBeginPeriod and timeEndPeriod: a finer timer resolution asked for and given back.
+  virtual void BeginPeriod() {}
+  virtual void EndPeriod() {}
+};
+// The layer does not own `clock`; nullptr puts the machine's clock back.
+void SetClock(Clock* clock);
 
 }  // namespace win

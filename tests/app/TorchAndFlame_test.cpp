@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Unit1.h"
+#include "platform/win/testing/WinTest.h"
 #include "tests/engine/SubmittedQuad.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "app/Unit1.h"
+#include "platform/win/testing/WinTest.h"
 
 namespace {
 

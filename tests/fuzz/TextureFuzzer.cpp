@@ -12,6 +12,7 @@
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dx8/d3dx8.h"
 #include "platform/win/Windows.h"
+#include "platform/win/testing/WinTest.h"
 #include "tests/fuzz/PngCrcs.h"
 
 namespace {

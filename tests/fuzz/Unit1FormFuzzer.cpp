@@ -11,6 +11,7 @@
 
 #include "app/Unit1.h"
 #include "platform/d3d8/D3D8Test.h"
+#include "platform/win/testing/WinTest.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   win::UseHeadless();

@@ -12,6 +12,7 @@
 #include "platform/d3dx8/d3dx8.h"
 #include "platform/png/PNGObject.h"
 #include "platform/vcl/Picture.h"
+#include "platform/win/testing/WinTest.h"
 #include "tests/reliability/AllocationWatch.h"
 
 namespace {

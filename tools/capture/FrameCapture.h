@@ -7,6 +7,7 @@
 
 #include "app/Unit1.h"
 #include "platform/d3d8/D3D8Test.h"
+#include "platform/win/testing/WinTest.h"
 
 class TFrameCapture {
  public:

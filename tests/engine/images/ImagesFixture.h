@@ -17,6 +17,7 @@
 #include "platform/png/PNGObject.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
+#include "platform/win/testing/WinTest.h"
 #include "tests/engine/SubmittedQuad.h"
 
 struct TShownBox {

@@ -12,6 +12,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KelvoComponent.h"
 #include "platform/win/Windows.h"
+#include "platform/win/testing/WinTest.h"
 
 // Thrown by the exit hook, so that a fatal error ends the test's call instead of the process.
 struct TExitRequested {

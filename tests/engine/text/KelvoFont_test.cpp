@@ -16,6 +16,7 @@
 #include "platform/vcl/FormReader.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
+#include "platform/win/testing/WinTest.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "engine/timer/KelvoTimer.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/testing/WinTest.h"
 
 namespace {
 

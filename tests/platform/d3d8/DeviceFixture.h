@@ -10,6 +10,7 @@
 #include "platform/d3d8/D3D8Test.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/win/Windows.h"
+#include "platform/win/testing/WinTest.h"
 
 namespace d3d8test {
 

@@ -8,6 +8,7 @@
 
 #include "platform/d3d8/D3D8Test.h"
 #include "platform/d3d8/d3d8.h"
+#include "platform/win/testing/WinTest.h"
 
 class DeviceFixture : public testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/vcl/Forms.h"
+#include "platform/win/testing/WinTest.h"
 
 namespace {
 
