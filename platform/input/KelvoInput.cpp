@@ -35,13 +35,13 @@ const TClassInfo& TKelvoInputKeyboard::ClassInfo() const {
 }
 
 void TKelvoInputKeyboard::ReadAssigns(TMemoryStream& Stream) {
-  constexpr int64_t kTableBytes = SlotCount * 4;
+  constexpr int64_t kTableBytes = kSlotCount * 4;
   if (Stream.Size() != kTableBytes)
     throw EReadError("a key table is " + std::to_string(kTableBytes) + " bytes (" +
-                     std::to_string(SlotCount) + " key codes), not " +
+                     std::to_string(kSlotCount) + " key codes), not " +
                      std::to_string(Stream.Size()));
   const uint8_t* bytes = Stream.Memory();
-  for (int slot = 0; slot < SlotCount; ++slot, bytes += 4)
+  for (int slot = 0; slot < kSlotCount; ++slot, bytes += 4)
     Assigns[size_t(slot)] = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
                             uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
@@ -94,14 +94,14 @@ void TKelvoInput::InitDevice() {
 }
 
 bool TKelvoInput::SlotDown(int32_t Slot) const {
-  return Slot >= 0 && Slot < TKelvoInputKeyboard::SlotCount && (FSlotsDown >> Slot & 1);
+  return Slot >= 0 && Slot < TKelvoInputKeyboard::kSlotCount && (FSlotsDown >> Slot & 1);
 }
 
 void TKelvoInput::Poll() {
   const uint32_t now = ReadSlots();
   const uint32_t changed = now ^ FSlotsDown;
   FSlotsDown = now;
-  for (int32_t slot = 0; slot < TKelvoInputKeyboard::SlotCount; ++slot) {
+  for (int32_t slot = 0; slot < TKelvoInputKeyboard::kSlotCount; ++slot) {
     if (!(changed >> slot & 1)) continue;
     const TKeySlotEvent& event = (now >> slot & 1) ? OnKeyDown : OnKeyUp;
     if (event) event(this, slot);
@@ -113,7 +113,7 @@ uint32_t TKelvoInput::ReadSlots() const {
   int count = 0;
   const uint8_t* keys = FReadKeyboard(&count);
   uint32_t down = 0;
-  for (int slot = 0; slot < TKelvoInputKeyboard::SlotCount; ++slot) {
+  for (int slot = 0; slot < TKelvoInputKeyboard::kSlotCount; ++slot) {
     const int scancode = ScancodeOfDirectInputKey(FKeyboard->Assigns[size_t(slot)]);
     if (scancode > 0 && scancode < count && keys[scancode]) down |= 1u << slot;
   }

@@ -27,14 +27,14 @@ class TKelvoInputDevice : public TPersistent {
 
 class TKelvoInputKeyboard : public TKelvoInputDevice {
  public:
-  static constexpr int SlotCount = 32;
+  static constexpr int kSlotCount = 32;
 
   static const TClassInfo& StaticClassInfo();
   const TClassInfo& ClassInfo() const override;
 
   // The DirectInput key code each slot watches; 0 watches nothing.
-  std::array<uint32_t, SlotCount> Assigns{};
-  // The stored table: exactly SlotCount little-endian 32-bit codes, or EReadError.
+  std::array<uint32_t, kSlotCount> Assigns{};
+  // The stored table: exactly kSlotCount little-endian 32-bit codes, or EReadError.
   void ReadAssigns(TMemoryStream& Stream);
 };
 

@@ -24,9 +24,14 @@ void TPNGObject::LoadFromStream(TMemoryStream& Stream) {
   if (!status) throw EInvalidGraphic("Invalid PNG picture: " + status.message);
   Stream.Seek(0, TSeekOrigin::soEnd);
   FImage = std::move(image);
+  FFile.assign(bytes.begin(), bytes.end());
 }
 
 void TPNGObject::SaveToStream(TMemoryStream& Stream) const {
+  if (!FFile.empty()) {
+    Stream.Write(FFile.data(), int64_t(FFile.size()));
+    return;
+  }
   std::vector<uint8_t> file;
   const png::Status status = png::Encode(FImage, file);
   if (!status) throw EInvalidGraphic("Cannot write PNG picture: " + status.message);
@@ -37,6 +42,12 @@ void TPNGObject::Assign(TPersistent* Source) {
   auto* other = dynamic_cast<TPNGObject*>(Source);
   if (!other) return TGraphic::Assign(Source);
   FImage = other->FImage;
+  FFile = other->FFile;
+}
+
+void TPNGObject::SetImage(png::Image Value) {
+  FImage = std::move(Value);
+  FFile.clear();
 }
 
 void RegisterPNGObject() {

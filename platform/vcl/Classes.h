@@ -83,7 +83,7 @@ class TList {
  public:
   int Count() const { return int(FItems.size()); }
   T* Items(int Index) const {
-    check(Index, Count());
+    Check(Index, Count());
     return FItems[size_t(Index)];
   }
   int Add(T* Item) {
@@ -91,11 +91,11 @@ class TList {
     return Count() - 1;
   }
   void Insert(int Index, T* Item) {
-    check(Index, Count() + 1);
+    Check(Index, Count() + 1);
     FItems.insert(FItems.begin() + Index, Item);
   }
   void Delete(int Index) {
-    check(Index, Count());
+    Check(Index, Count());
     FItems.erase(FItems.begin() + Index);
   }
   int IndexOf(const T* Item) const {
@@ -111,7 +111,7 @@ class TList {
   void Clear() { FItems.clear(); }
 
  private:
-  static void check(int Index, int Limit) {
+  static void Check(int Index, int Limit) {
     if (Index < 0 || Index >= Limit)
       throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
   }

@@ -10,7 +10,6 @@
 TCollectionItem::TCollectionItem(TCollection* Collection) {
   if (Collection) {
     FCollection = Collection;
-    FID = Collection->FNextID++;
     Collection->FItems.push_back(this);
   }
 }
@@ -39,7 +38,7 @@ int TCollectionItem::Index() const {
 
 // ---- TCollection -----------------------------------------------------------------------------
 
-TCollection::TCollection(ItemFactory ItemClass) : FItemClass(std::move(ItemClass)) {}
+TCollection::TCollection(TItemFactory ItemClass) : FItemClass(std::move(ItemClass)) {}
 
 TCollection::~TCollection() {
   // Items unlink themselves; stop them telling a collection that is going away.

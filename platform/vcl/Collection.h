@@ -22,19 +22,17 @@ class TCollectionItem : public TPersistent {
 
   TCollection* Collection() const { return FCollection; }
   int Index() const;
-  int ID() const { return FID; }
   virtual std::string GetDisplayName() const { return ClassName(); }
 
  private:
   friend class TCollection;
   TCollection* FCollection = nullptr;
-  int FID = 0;
 };
 
 class TCollection : public TPersistent {
  public:
-  using ItemFactory = std::function<TCollectionItem*(TCollection*)>;
-  explicit TCollection(ItemFactory ItemClass);
+  using TItemFactory = std::function<TCollectionItem*(TCollection*)>;
+  explicit TCollection(TItemFactory ItemClass);
   ~TCollection() override;
   TCollection(const TCollection&) = delete;
   TCollection& operator=(const TCollection&) = delete;
@@ -57,15 +55,14 @@ class TCollection : public TPersistent {
 
  private:
   friend class TCollectionItem;
-  ItemFactory FItemClass;
+  TItemFactory FItemClass;
   std::vector<TCollectionItem*> FItems;
-  int FNextID = 0;
 };
 
 // A collection that names its owner (the component holding it).
 class TOwnedCollection : public TCollection {
  public:
-  TOwnedCollection(TPersistent* AOwner, ItemFactory ItemClass)
+  TOwnedCollection(TPersistent* AOwner, TItemFactory ItemClass)
       : TCollection(std::move(ItemClass)), FOwner(AOwner) {}
   TPersistent* GetOwner() const override { return FOwner; }
 
@@ -75,6 +72,6 @@ class TOwnedCollection : public TCollection {
 
 // The factory for a collection of items of class T.
 template <class T>
-TCollection::ItemFactory ItemClassOf() {
+TCollection::TItemFactory ItemClassOf() {
   return [](TCollection* Collection) -> TCollectionItem* { return new T(Collection); };
 }

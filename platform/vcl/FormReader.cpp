@@ -22,16 +22,16 @@ class EFormError : public EReadError {
   using EReadError::EReadError;
 };
 
-class Parser {
+class TFormParser {
  public:
-  Parser(std::span<const uint8_t> data, const std::string& source)
-      : FText(reinterpret_cast<const char*>(data.data()), data.size()), FSource(source) {}
+  TFormParser(std::span<const uint8_t> Data, const std::string& Source)
+      : FText(reinterpret_cast<const char*>(Data.data()), Data.size()), FSource(Source) {}
 
-  TStoredObject parseRoot() {
-    if (!keyword("object")) fail("expected 'object'");
-    TStoredObject root = parseObject(0);
-    skipSpace();
-    if (!atEnd()) fail("unexpected text after the final 'end'");
+  TStoredObject ParseRoot() {
+    if (!Keyword("object")) Fail("expected 'object'");
+    TStoredObject root = ParseObject(0);
+    SkipSpace();
+    if (!AtEnd()) Fail("unexpected text after the final 'end'");
     return root;
   }
 
@@ -41,180 +41,180 @@ class Parser {
   size_t FPos = 0;
   int FLine = 1;
 
-  [[noreturn]] void fail(const std::string& message) const {
-    throw EFormError(FSource + "(" + std::to_string(FLine) + "): " + message);
+  [[noreturn]] void Fail(const std::string& Message) const {
+    throw EFormError(FSource + "(" + std::to_string(FLine) + "): " + Message);
   }
 
-  bool atEnd() const { return FPos >= FText.size(); }
-  char peek() const { return atEnd() ? '\0' : FText[FPos]; }
-  char next() {
+  bool AtEnd() const { return FPos >= FText.size(); }
+  char Peek() const { return AtEnd() ? '\0' : FText[FPos]; }
+  char Next() {
     const char c = FText[FPos++];
     if (c == '\n') ++FLine;
     return c;
   }
 
-  void skipSpace() {
-    while (!atEnd() && std::isspace(static_cast<unsigned char>(peek()))) next();
+  void SkipSpace() {
+    while (!AtEnd() && std::isspace(static_cast<unsigned char>(Peek()))) Next();
   }
 
-  static bool identStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-  static bool identPart(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+  static bool IdentStart(char C) { return std::isalpha(static_cast<unsigned char>(C)) || C == '_'; }
+  static bool IdentPart(char C) {
+    return std::isalnum(static_cast<unsigned char>(C)) || C == '_' || C == '.';
   }
 
   // An identifier, possibly dotted (Font.Name).
-  std::string ident(const char* what) {
-    skipSpace();
-    if (!identStart(peek())) fail(std::string("expected ") + what);
+  std::string Ident(const char* What) {
+    SkipSpace();
+    if (!IdentStart(Peek())) Fail(std::string("expected ") + What);
     const size_t start = FPos;
-    while (!atEnd() && identPart(peek())) next();
+    while (!AtEnd() && IdentPart(Peek())) Next();
     return std::string(FText.substr(start, FPos - start));
   }
 
-  bool keyword(const char* word) {
-    skipSpace();
-    const size_t n = std::strlen(word);
-    if (FText.size() - FPos < n || strncasecmp(FText.data() + FPos, word, n) != 0) return false;
-    if (FPos + n < FText.size() && identPart(FText[FPos + n])) return false;
-    for (size_t i = 0; i < n; ++i) next();
+  bool Keyword(const char* Word) {
+    SkipSpace();
+    const size_t n = std::strlen(Word);
+    if (FText.size() - FPos < n || strncasecmp(FText.data() + FPos, Word, n) != 0) return false;
+    if (FPos + n < FText.size() && IdentPart(FText[FPos + n])) return false;
+    for (size_t i = 0; i < n; ++i) Next();
     return true;
   }
 
-  void expect(char c) {
-    skipSpace();
-    if (peek() != c) fail(std::string("expected '") + c + "'");
-    next();
+  void Expect(char C) {
+    SkipSpace();
+    if (Peek() != C) Fail(std::string("expected '") + C + "'");
+    Next();
   }
 
   // The rest of an object, after its keyword.
-  TStoredObject parseObject(int depth) {
-    if (depth > kMaxDepth) fail("objects nested too deeply");
+  TStoredObject ParseObject(int Depth) {
+    if (Depth > kMaxDepth) Fail("objects nested too deeply");
     TStoredObject object;
-    object.line = FLine;
-    object.name = ident("an object name");
-    expect(':');
-    object.className = ident("a class name");
+    object.Line = FLine;
+    object.Name = Ident("an object name");
+    Expect(':');
+    object.ClassName = Ident("a class name");
     for (;;) {
-      skipSpace();
-      if (atEnd()) fail("unterminated object '" + object.name + "': missing 'end'");
-      if (keyword("end")) return object;
-      if (keyword("object")) {
-        object.children.push_back(parseObject(depth + 1));
+      SkipSpace();
+      if (AtEnd()) Fail("unterminated object '" + object.Name + "': missing 'end'");
+      if (Keyword("end")) return object;
+      if (Keyword("object")) {
+        object.Children.push_back(ParseObject(Depth + 1));
         continue;
       }
-      object.properties.push_back(parseProperty(depth));
+      object.Properties.push_back(ParseProperty(Depth));
     }
   }
 
-  TStoredProperty parseProperty(int depth) {
+  TStoredProperty ParseProperty(int Depth) {
     TStoredProperty property;
-    property.line = FLine;
-    property.name = ident("a property name or 'end'");
-    expect('=');
-    property.value = parseValue(depth);
+    property.Line = FLine;
+    property.Name = Ident("a property name or 'end'");
+    Expect('=');
+    property.Value = ParseValue(Depth);
     return property;
   }
 
-  TStoredValue parseValue(int depth) {
-    if (depth > kMaxDepth) fail("values nested too deeply");
-    skipSpace();
+  TStoredValue ParseValue(int Depth) {
+    if (Depth > kMaxDepth) Fail("values nested too deeply");
+    SkipSpace();
     TStoredValue value;
-    const char c = peek();
-    if (atEnd()) fail("expected a value, found the end of the data");
+    const char c = Peek();
+    if (AtEnd()) Fail("expected a value, found the end of the data");
     if (c == '\'' || c == '#') {
-      value.kind = TStoredValue::Kind::String;
-      value.text = parseString();
+      value.Kind = TStoredValue::TKind::String;
+      value.Text = ParseString();
     } else if (c == '[') {
-      value.kind = TStoredValue::Kind::Set;
-      value.names = parseSet();
+      value.Kind = TStoredValue::TKind::Set;
+      value.Names = ParseSet();
     } else if (c == '{') {
-      value.kind = TStoredValue::Kind::Binary;
-      value.bytes = parseBinary();
+      value.Kind = TStoredValue::TKind::Binary;
+      value.Bytes = ParseBinary();
     } else if (c == '<') {
-      value.kind = TStoredValue::Kind::Collection;
-      value.items = parseCollection(depth);
+      value.Kind = TStoredValue::TKind::Collection;
+      value.Items = ParseCollection(Depth);
     } else if (c == '(') {
-      value.kind = TStoredValue::Kind::List;
-      next();
-      for (skipSpace(); peek() != ')'; skipSpace()) {
-        if (atEnd()) fail("unterminated list: missing ')'");
-        value.list.push_back(parseValue(depth + 1));
+      value.Kind = TStoredValue::TKind::List;
+      Next();
+      for (SkipSpace(); Peek() != ')'; SkipSpace()) {
+        if (AtEnd()) Fail("unterminated list: missing ')'");
+        value.List.push_back(ParseValue(Depth + 1));
       }
-      next();
+      Next();
     } else if (c == '-' || c == '+' || c == '$' || std::isdigit(static_cast<unsigned char>(c))) {
-      parseNumber(value);
-    } else if (identStart(c)) {
-      value.kind = TStoredValue::Kind::Ident;
-      value.text = ident("a value");
+      ParseNumber(value);
+    } else if (IdentStart(c)) {
+      value.Kind = TStoredValue::TKind::Ident;
+      value.Text = Ident("a value");
     } else {
-      fail(std::string("unexpected character '") + c + "' in a value");
+      Fail(std::string("unexpected character '") + c + "' in a value");
     }
     return value;
   }
 
   // 'quoted' parts, #code characters and '+' joins across lines.
-  std::string parseString() {
+  std::string ParseString() {
     std::string text;
     for (;;) {
-      skipSpace();
-      if (peek() == '\'') {
-        next();
+      SkipSpace();
+      if (Peek() == '\'') {
+        Next();
         for (;;) {
-          if (atEnd() || peek() == '\n') fail("unterminated string");
-          const char c = next();
+          if (AtEnd() || Peek() == '\n') Fail("unterminated string");
+          const char c = Next();
           if (c != '\'') {
             text += c;
-          } else if (peek() == '\'') {
-            text += next();
+          } else if (Peek() == '\'') {
+            text += Next();
           } else {
             break;
           }
         }
-      } else if (peek() == '#') {
-        next();
+      } else if (Peek() == '#') {
+        Next();
         const size_t start = FPos;
-        while (std::isdigit(static_cast<unsigned char>(peek()))) next();
+        while (std::isdigit(static_cast<unsigned char>(Peek()))) Next();
         const std::string digits(FText.substr(start, FPos - start));
         if (digits.empty() || digits.size() > 3 || std::stoi(digits) > 255)
-          fail("bad character code in a string");
+          Fail("bad character code in a string");
         text += char(std::stoi(digits));
-      } else if (peek() == '+') {
-        next();
-        skipSpace();
-        if (peek() != '\'' && peek() != '#') fail("expected a string after '+'");
+      } else if (Peek() == '+') {
+        Next();
+        SkipSpace();
+        if (Peek() != '\'' && Peek() != '#') Fail("expected a string after '+'");
       } else {
         return text;
       }
     }
   }
 
-  std::vector<std::string> parseSet() {
+  std::vector<std::string> ParseSet() {
     std::vector<std::string> names;
-    next();
-    skipSpace();
-    if (peek() == ']') {
-      next();
+    Next();
+    SkipSpace();
+    if (Peek() == ']') {
+      Next();
       return names;
     }
     for (;;) {
-      names.push_back(ident("a set element"));
-      skipSpace();
-      if (peek() == ']') {
-        next();
+      names.push_back(Ident("a set element"));
+      SkipSpace();
+      if (Peek() == ']') {
+        Next();
         return names;
       }
-      expect(',');
+      Expect(',');
     }
   }
 
-  std::vector<uint8_t> parseBinary() {
+  std::vector<uint8_t> ParseBinary() {
     std::vector<uint8_t> bytes;
-    next();
+    Next();
     int high = -1;
     for (;;) {
-      skipSpace();
-      if (atEnd()) fail("unterminated binary data: missing '}'");
-      const char c = next();
+      SkipSpace();
+      if (AtEnd()) Fail("unterminated binary data: missing '}'");
+      const char c = Next();
       if (c == '}') break;
       int digit;
       if (c >= '0' && c <= '9')
@@ -224,7 +224,7 @@ class Parser {
       else if (c >= 'a' && c <= 'f')
         digit = c - 'a' + 10;
       else
-        fail(std::string("bad hex digit '") + c + "' in binary data");
+        Fail(std::string("bad hex digit '") + c + "' in binary data");
       if (high < 0) {
         high = digit;
       } else {
@@ -232,97 +232,97 @@ class Parser {
         high = -1;
       }
     }
-    if (high >= 0) fail("binary data has an odd number of hex digits");
+    if (high >= 0) Fail("binary data has an odd number of hex digits");
     return bytes;
   }
 
-  std::vector<TStoredItem> parseCollection(int depth) {
+  std::vector<TStoredItem> ParseCollection(int Depth) {
     std::vector<TStoredItem> items;
-    next();
+    Next();
     for (;;) {
-      skipSpace();
-      if (atEnd()) fail("unterminated collection: missing '>'");
-      if (peek() == '>') {
-        next();
+      SkipSpace();
+      if (AtEnd()) Fail("unterminated collection: missing '>'");
+      if (Peek() == '>') {
+        Next();
         return items;
       }
       TStoredItem item;
-      item.line = FLine;
-      if (!keyword("item")) fail("expected 'item' or '>'");
+      item.Line = FLine;
+      if (!Keyword("item")) Fail("expected 'item' or '>'");
       for (;;) {
-        skipSpace();
-        if (atEnd()) fail("unterminated collection item: missing 'end'");
-        if (keyword("end")) break;
-        item.properties.push_back(parseProperty(depth + 1));
+        SkipSpace();
+        if (AtEnd()) Fail("unterminated collection item: missing 'end'");
+        if (Keyword("end")) break;
+        item.Properties.push_back(ParseProperty(Depth + 1));
       }
       items.push_back(std::move(item));
     }
   }
 
-  void parseNumber(TStoredValue& value) {
+  void ParseNumber(TStoredValue& Value) {
     const size_t start = FPos;
-    if (peek() == '-' || peek() == '+') next();
-    if (peek() == '$') {
-      next();
-      while (std::isxdigit(static_cast<unsigned char>(peek()))) next();
+    if (Peek() == '-' || Peek() == '+') Next();
+    if (Peek() == '$') {
+      Next();
+      while (std::isxdigit(static_cast<unsigned char>(Peek()))) Next();
       const std::string text(FText.substr(start, FPos - start));
       std::string digits = text;
       digits.erase(digits.find('$'), 1);
-      integerFrom(value, digits, 16, text);
+      IntegerFrom(Value, digits, 16, text);
       return;
     }
     bool real = false;
-    while (!atEnd() && (std::isdigit(static_cast<unsigned char>(peek())) || peek() == '.' ||
-                        peek() == 'E' || peek() == 'e' ||
-                        ((peek() == '-' || peek() == '+') &&
+    while (!AtEnd() && (std::isdigit(static_cast<unsigned char>(Peek())) || Peek() == '.' ||
+                        Peek() == 'E' || Peek() == 'e' ||
+                        ((Peek() == '-' || Peek() == '+') &&
                          (FText[FPos - 1] == 'E' || FText[FPos - 1] == 'e')))) {
-      real = real || !std::isdigit(static_cast<unsigned char>(peek()));
-      next();
+      real = real || !std::isdigit(static_cast<unsigned char>(Peek()));
+      Next();
     }
     const std::string text(FText.substr(start, FPos - start));
-    if (identPart(peek()) && peek() != '.') fail("bad number '" + text + peek() + "'");
+    if (IdentPart(Peek()) && Peek() != '.') Fail("bad number '" + text + Peek() + "'");
     if (!real) {
-      integerFrom(value, text, 10, text);
+      IntegerFrom(Value, text, 10, text);
       return;
     }
     char* end = nullptr;
     errno = 0;
-    value.kind = TStoredValue::Kind::Float;
-    value.real = std::strtold(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(value.real))
-      fail("bad number '" + text + "'");
+    Value.Kind = TStoredValue::TKind::Float;
+    Value.Real = std::strtold(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(Value.Real))
+      Fail("bad number '" + text + "'");
   }
 
-  void integerFrom(TStoredValue& value, const std::string& digits, int base,
-                   const std::string& text) {
+  void IntegerFrom(TStoredValue& Value, const std::string& Digits, int Base,
+                   const std::string& Text) {
     char* end = nullptr;
     errno = 0;
-    value.kind = TStoredValue::Kind::Integer;
-    value.integer = std::strtoll(digits.c_str(), &end, base);
-    if (digits.empty() || end != digits.c_str() + digits.size() || errno == ERANGE ||
-        digits == "-" || digits == "+")
-      fail("bad number '" + text + "'");
+    Value.Kind = TStoredValue::TKind::Integer;
+    Value.Integer = std::strtoll(Digits.c_str(), &end, Base);
+    if (Digits.empty() || end != Digits.c_str() + Digits.size() || errno == ERANGE ||
+        Digits == "-" || Digits == "+")
+      Fail("bad number '" + Text + "'");
   }
 };
 
 // ---- Reader ----------------------------------------------------------------------------------
 
-class Reader {
+class TFormReader {
  public:
-  Reader(TComponent& root, const std::string& source)
-      : FRoot(root), FSource(source), FContext(root) {}
+  TFormReader(TComponent& Root, const std::string& Source)
+      : FRoot(Root), FSource(Source), FContext(Root) {}
 
-  void read(const TStoredObject& tree) {
-    if (strcasecmp(tree.className.c_str(), FRoot.ClassName().c_str()) != 0)
-      fail(tree.line,
-           "form data of class " + tree.className + " cannot be read into a " + FRoot.ClassName());
-    FRoot.SetName(tree.name);
+  void Read(const TStoredObject& Tree) {
+    if (strcasecmp(Tree.ClassName.c_str(), FRoot.ClassName().c_str()) != 0)
+      Fail(Tree.Line,
+           "form data of class " + Tree.ClassName + " cannot be read into a " + FRoot.ClassName());
+    FRoot.SetName(Tree.Name);
     FLoaded.push_back(&FRoot);
     for (TComponent* c : FLoaded) c->SetLoading(true);
     try {
-      applyAll(FRoot, tree.properties, tree.name);
-      for (const TStoredObject& child : tree.children) readChild(child);
-      for (auto& fixup : FContext.fixups) fixup();
+      ApplyAll(FRoot, Tree.Properties, Tree.Name);
+      for (const TStoredObject& child : Tree.Children) ReadChild(child);
+      for (auto& fixup : FContext.Fixups) fixup();
     } catch (...) {
       for (TComponent* c : FLoaded) c->SetLoading(false);
       throw;
@@ -337,84 +337,84 @@ class Reader {
   TReadContext FContext;
   std::vector<TComponent*> FLoaded;
 
-  [[noreturn]] void fail(int line, const std::string& message) const {
-    throw EFormError(FSource + "(" + std::to_string(line) + "): " + message);
+  [[noreturn]] void Fail(int Line, const std::string& Message) const {
+    throw EFormError(FSource + "(" + std::to_string(Line) + "): " + Message);
   }
 
-  void readChild(const TStoredObject& child) {
-    const TClassInfo* info = FRoot.ClassInfo().FindFieldClass(child.className);
-    if (!info) info = FindRegisteredClass(child.className);
-    if (!info || !info->Creatable()) fail(child.line, "unknown class " + child.className);
-    if (FRoot.FindComponent(child.name))
-      fail(child.line, "a component named " + child.name + " already exists");
+  void ReadChild(const TStoredObject& Child) {
+    const TClassInfo* info = FRoot.ClassInfo().FindFieldClass(Child.ClassName);
+    if (!info) info = FindRegisteredClass(Child.ClassName);
+    if (!info || !info->Creatable()) Fail(Child.Line, "unknown class " + Child.ClassName);
+    if (FRoot.FindComponent(Child.Name))
+      Fail(Child.Line, "a component named " + Child.Name + " already exists");
     TComponent* component = info->CreateComponent(&FRoot);
-    component->SetName(child.name);
+    component->SetName(Child.Name);
     component->SetLoading(true);
     FLoaded.push_back(component);
-    if (const TClassInfo::Field* field = FRoot.ClassInfo().FindField(child.name)) {
-      if (!field->assign(FRoot, component))
-        fail(child.line, "field " + child.name + " cannot hold a " + child.className);
+    if (const TClassInfo::TField* field = FRoot.ClassInfo().FindField(Child.Name)) {
+      if (!field->Assign(FRoot, component))
+        Fail(Child.Line, "field " + Child.Name + " cannot hold a " + Child.ClassName);
     }
-    applyAll(*component, child.properties, child.name);
-    for (const TStoredObject& grandChild : child.children) readChild(grandChild);
+    ApplyAll(*component, Child.Properties, Child.Name);
+    for (const TStoredObject& grandChild : Child.Children) ReadChild(grandChild);
   }
 
-  void applyAll(TPersistent& target, const std::vector<TStoredProperty>& properties,
-                const std::string& owner) {
-    for (const TStoredProperty& p : properties) apply(target, p, owner);
+  void ApplyAll(TPersistent& Target, const std::vector<TStoredProperty>& Properties,
+                const std::string& Owner) {
+    for (const TStoredProperty& p : Properties) Apply(Target, p, Owner);
   }
 
-  void apply(TPersistent& target, const TStoredProperty& property, const std::string& owner) {
-    const std::string where = "property " + owner + "." + property.name;
+  void Apply(TPersistent& Target, const TStoredProperty& Property, const std::string& Owner) {
+    const std::string where = "property " + Owner + "." + Property.Name;
     // Dotted names walk into the objects that properties hold (Font.Name).
-    TPersistent* object = &target;
-    std::string rest = property.name;
+    TPersistent* object = &Target;
+    std::string rest = Property.Name;
     for (size_t dot; (dot = rest.find('.')) != std::string::npos;) {
       const TPropertyInfo* holder = object->ClassInfo().FindProperty(rest.substr(0, dot));
-      if (!holder || !holder->object) fail(property.line, "unknown " + where);
-      object = holder->object(*object);
+      if (!holder || !holder->Object) Fail(Property.Line, "unknown " + where);
+      object = holder->Object(*object);
       rest = rest.substr(dot + 1);
     }
     const TPropertyInfo* info = object->ClassInfo().FindProperty(rest);
-    if (!info) fail(property.line, "unknown " + where);
+    if (!info) Fail(Property.Line, "unknown " + where);
     try {
-      if (property.value.kind == TStoredValue::Kind::Collection) {
-        readCollection(*object, *info, property, owner);
+      if (Property.Value.Kind == TStoredValue::TKind::Collection) {
+        ReadCollection(*object, *info, Property, Owner);
         return;
       }
-      if (!info->write) fail(property.line, where + " cannot be given a value");
-      const size_t firstFixup = FContext.fixups.size();
-      info->write(*object, property.value, FContext);
+      if (!info->Write) Fail(Property.Line, where + " cannot be given a value");
+      const size_t firstFixup = FContext.Fixups.size();
+      info->Write(*object, Property.Value, FContext);
       // References are resolved later; their errors still name this line.
-      for (size_t i = firstFixup; i < FContext.fixups.size(); ++i) {
-        FContext.fixups[i] = [inner = std::move(FContext.fixups[i]), this, where,
-                              line = property.line] {
+      for (size_t i = firstFixup; i < FContext.Fixups.size(); ++i) {
+        FContext.Fixups[i] = [inner = std::move(FContext.Fixups[i]), this, where,
+                              line = Property.Line] {
           try {
             inner();
           } catch (const EFormError&) {
             throw;
           } catch (const std::exception& e) {
-            fail(line, where + ": " + e.what());
+            Fail(line, where + ": " + e.what());
           }
         };
       }
     } catch (const EFormError&) {
       throw;
     } catch (const std::exception& e) {
-      fail(property.line, where + ": " + e.what());
+      Fail(Property.Line, where + ": " + e.what());
     }
   }
 
-  void readCollection(TPersistent& target, const TPropertyInfo& info,
-                      const TStoredProperty& property, const std::string& owner) {
-    auto* collection = info.object ? dynamic_cast<TCollection*>(info.object(target)) : nullptr;
+  void ReadCollection(TPersistent& Target, const TPropertyInfo& Info,
+                      const TStoredProperty& Property, const std::string& Owner) {
+    auto* collection = Info.Object ? dynamic_cast<TCollection*>(Info.Object(Target)) : nullptr;
     if (!collection)
-      fail(property.line, "property " + owner + "." + property.name + " is not a collection");
+      Fail(Property.Line, "property " + Owner + "." + Property.Name + " is not a collection");
     collection->Clear();
-    for (const TStoredItem& item : property.value.items) {
+    for (const TStoredItem& item : Property.Value.Items) {
       TCollectionItem* added = collection->Add();
-      applyAll(*added, item.properties,
-               owner + "." + property.name + "[" + std::to_string(added->Index()) + "]");
+      ApplyAll(*added, item.Properties,
+               Owner + "." + Property.Name + "[" + std::to_string(added->Index()) + "]");
     }
   }
 };
@@ -422,11 +422,11 @@ class Reader {
 }  // namespace
 
 TStoredObject ParseFormData(std::span<const uint8_t> Data, const std::string& SourceName) {
-  return Parser(Data, SourceName).parseRoot();
+  return TFormParser(Data, SourceName).ParseRoot();
 }
 
 void ReadComponentData(TComponent& Root, std::span<const uint8_t> Data,
                        const std::string& SourceName) {
   const TStoredObject tree = ParseFormData(Data, SourceName);
-  Reader(Root, SourceName).read(tree);
+  TFormReader(Root, SourceName).Read(tree);
 }

@@ -53,7 +53,7 @@ void TForm::AfterConstruction() {
 
 HWND TForm::Handle() {
   if (!FHandle) {
-    FHandle = CreateTopLevelWindow(FCaption, outerRect());
+    FHandle = CreateTopLevelWindow(FCaption, OuterRect());
     SetWindowProc(FHandle, [this](TMessage& Message) { WndProc(Message); });
   }
   return FHandle;
@@ -61,36 +61,36 @@ HWND TForm::Handle() {
 
 // An edge that does not fit in 32 bits stops at the extreme coordinate; the window layer keeps
 // windows within its size limit in any case.
-RECT TForm::outerRect() const {
+RECT TForm::OuterRect() const {
   const auto edge = [](int32_t From, int32_t Size) {
     return int32_t(std::clamp<int64_t>(int64_t(From) + Size, INT32_MIN, INT32_MAX));
   };
   return RECT{FLeft, FTop, edge(FLeft, FWidth), edge(FTop, FHeight)};
 }
 
-void TForm::placeWindow() {
+void TForm::PlaceWindow() {
   if (FHandle) {
     RECT current{};
     GetWindowRect(FHandle, &current);
-    if (current != outerRect()) SetWindowPos(FHandle, nullptr, FLeft, FTop, FWidth, FHeight, 0);
+    if (current != OuterRect()) SetWindowPos(FHandle, nullptr, FLeft, FTop, FWidth, FHeight, 0);
   }
 }
 
 void TForm::SetLeft(int32_t Value) {
   FLeft = Value;
-  placeWindow();
+  PlaceWindow();
 }
 void TForm::SetTop(int32_t Value) {
   FTop = Value;
-  placeWindow();
+  PlaceWindow();
 }
 void TForm::SetWidth(int32_t Value) {
   FWidth = Value;
-  placeWindow();
+  PlaceWindow();
 }
 void TForm::SetHeight(int32_t Value) {
   FHeight = Value;
-  placeWindow();
+  PlaceWindow();
 }
 
 void TForm::SetCaption(const std::string& Value) {
@@ -159,15 +159,15 @@ void TApplication::Run() {
 }
 
 void TApplication::HandleMessage() {
-  if (!processMessage()) idle();
+  if (!ProcessMessage()) Idle();
 }
 
 void TApplication::ProcessMessages() {
-  while (processMessage()) {
+  while (ProcessMessage()) {
   }
 }
 
-bool TApplication::processMessage() {
+bool TApplication::ProcessMessage() {
   HWND wnd = nullptr;
   TMessage message{};
   if (!PeekMessageA(&wnd, &message)) return false;
@@ -179,7 +179,7 @@ bool TApplication::processMessage() {
   return true;
 }
 
-void TApplication::idle() {
+void TApplication::Idle() {
   bool done = true;
   try {
     if (OnIdle) OnIdle(this, done);

@@ -22,7 +22,6 @@ class TForm : public TComponent {
 
   // The form's window, made on first use with the form's current place, size and caption.
   HWND Handle();
-  bool HandleAllocated() const { return FHandle != nullptr; }
 
   int32_t Left() const { return FLeft; }
   void SetLeft(int32_t Value);
@@ -55,8 +54,8 @@ class TForm : public TComponent {
   virtual void WndProc(TMessage& Message);
 
  private:
-  void placeWindow();
-  RECT outerRect() const;
+  void PlaceWindow();
+  RECT OuterRect() const;
   HWND FHandle = nullptr;
   int32_t FLeft = 0, FTop = 0, FWidth = 320, FHeight = 240;
   std::string FCaption;
@@ -103,8 +102,8 @@ class TApplication : public TComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  bool processMessage();
-  void idle();
+  bool ProcessMessage();
+  void Idle();
   std::string FTitle;
   TForm* FMainForm = nullptr;
   bool FTerminated = false;

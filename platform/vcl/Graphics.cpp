@@ -68,10 +68,6 @@ const TIdentTable& ColorIdents() {
   return table;
 }
 
-TColor StoredToColor(const TStoredValue& Value) {
-  return TColor(StoredToEnum(Value, ColorIdents(), true));
-}
-
 const TIdentTable& FontStyleIdents() {
   static const TIdentTable table = {{"fsBold", fsBold},
                                     {"fsItalic", fsItalic},
@@ -129,18 +125,18 @@ void TFont::Assign(TPersistent* Source) {
   FStyle = other->FStyle;
   FColor = other->FColor;
   FCharset = other->FCharset;
-  changed();
+  Changed();
 }
 
 void TFont::SetName(std::string Value) {
   if (Value.empty()) return;
   FName = std::move(Value);
-  changed();
+  Changed();
 }
 
 void TFont::SetHeight(int32_t Value) {
   FHeight = Value;
-  changed();
+  Changed();
 }
 
 int32_t TFont::Size() const {
@@ -153,12 +149,12 @@ void TFont::SetSize(int32_t Value) {
 
 void TFont::SetStyle(TFontStyles Value) {
   FStyle = Value;
-  changed();
+  Changed();
 }
 
 void TFont::SetCharset(uint8_t Value) {
   FCharset = Value;
-  changed();
+  Changed();
 }
 
 HFONT TFont::Handle() {
@@ -178,7 +174,7 @@ HFONT TFont::Handle() {
   return FHandle;
 }
 
-void TFont::changed() {
+void TFont::Changed() {
   if (FHandle) DeleteObject(FHandle);
   FHandle = nullptr;
 }

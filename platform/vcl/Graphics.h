@@ -37,8 +37,6 @@ uint32_t GetSysColor(int Index);
 TColor ColorToRGB(TColor Color);
 // The identifiers form data may use for colours (clBlack, clBtnFace, ...).
 const TIdentTable& ColorIdents();
-// A colour written as an identifier or an integer.
-TColor StoredToColor(const TStoredValue& Value);
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 // A set of TFontStyle as bits: bit 0 fsBold, 1 fsItalic, 2 fsUnderline, 3 fsStrikeOut.
@@ -82,7 +80,7 @@ class TFont : public TPersistent {
   HFONT Handle();
 
  private:
-  void changed();
+  void Changed();
   std::string FName = "MS Sans Serif";
   int32_t FHeight = -11;
   int32_t FPixelsPerInch = kScreenPixelsPerInch;

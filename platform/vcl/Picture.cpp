@@ -9,27 +9,27 @@
 
 namespace {
 
-struct PictureFormat {
-  std::string extension;
-  std::string className;
-  TGraphicFactory factory;
+struct TPictureFormat {
+  std::string Extension;
+  std::string ClassName;
+  TGraphicFactory Factory;
 };
 
-std::vector<PictureFormat>& formats() {
-  static std::vector<PictureFormat> list;
+std::vector<TPictureFormat>& Formats() {
+  static std::vector<TPictureFormat> list;
   return list;
 }
 
-const PictureFormat* findFormat(const std::string PictureFormat::*key, const std::string& value) {
-  for (const PictureFormat& f : formats())
-    if (strcasecmp((f.*key).c_str(), value.c_str()) == 0) return &f;
+const TPictureFormat* FindFormat(const std::string TPictureFormat::*Key, const std::string& Value) {
+  for (const TPictureFormat& f : Formats())
+    if (strcasecmp((f.*Key).c_str(), Value.c_str()) == 0) return &f;
   return nullptr;
 }
 
-std::unique_ptr<TGraphic> newGraphicOfClass(const std::string& className) {
-  const PictureFormat* format = findFormat(&PictureFormat::className, className);
-  if (!format) throw EInvalidGraphic("Unknown picture class " + className);
-  return format->factory();
+std::unique_ptr<TGraphic> NewGraphicOfClass(const std::string& ClassName) {
+  const TPictureFormat* format = FindFormat(&TPictureFormat::ClassName, ClassName);
+  if (!format) throw EInvalidGraphic("Unknown picture class " + ClassName);
+  return format->Factory();
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ void TGraphic::LoadFromFile(const std::string& FileName) {
 
 void TPicture::RegisterFileFormat(const std::string& Extension, const std::string& ClassName,
                                   TGraphicFactory Factory) {
-  formats().push_back({Extension, ClassName, std::move(Factory)});
+  Formats().push_back({Extension, ClassName, std::move(Factory)});
 }
 
 const TClassInfo& TPicture::StaticClassInfo() {
@@ -64,9 +64,9 @@ void TPicture::LoadFromFile(const std::string& FileName) {
       dot == std::string::npos || (slash != std::string::npos && dot < slash)
           ? std::string()
           : FileName.substr(dot + 1);
-  const PictureFormat* format = findFormat(&PictureFormat::extension, extension);
+  const TPictureFormat* format = FindFormat(&TPictureFormat::Extension, extension);
   if (!format) throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
-  std::unique_ptr<TGraphic> graphic = format->factory();
+  std::unique_ptr<TGraphic> graphic = format->Factory();
   graphic->LoadFromFile(FileName);
   FGraphic = std::move(graphic);
 }
@@ -87,7 +87,7 @@ void TPicture::Assign(TPersistent* Source) {
     from = dynamic_cast<TGraphic*>(Source);
   }
   if (!from) return TPersistent::Assign(Source);
-  std::unique_ptr<TGraphic> copy = newGraphicOfClass(from->ClassName());
+  std::unique_ptr<TGraphic> copy = NewGraphicOfClass(from->ClassName());
   copy->Assign(from);
   FGraphic = std::move(copy);
 }
@@ -101,15 +101,7 @@ void TPicture::ReadData(TMemoryStream& Stream) {
     FGraphic.reset();
     return;
   }
-  std::unique_ptr<TGraphic> graphic = newGraphicOfClass(className);
+  std::unique_ptr<TGraphic> graphic = NewGraphicOfClass(className);
   graphic->LoadFromStream(Stream);
   FGraphic = std::move(graphic);
-}
-
-void TPicture::WriteData(TMemoryStream& Stream) const {
-  const std::string className = FGraphic ? FGraphic->ClassName() : std::string();
-  const auto length = uint8_t(className.size());
-  Stream.Write(&length, 1);
-  Stream.Write(className.data(), length);
-  if (FGraphic) FGraphic->SaveToStream(Stream);
 }

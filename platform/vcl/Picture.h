@@ -51,7 +51,6 @@ class TPicture : public TPersistent {
   void Assign(TPersistent* Source) override;
   // The stored form: one byte giving the length of the class name, the name, then the image.
   void ReadData(TMemoryStream& Stream);
-  void WriteData(TMemoryStream& Stream) const;
 
  private:
   std::unique_ptr<TGraphic> FGraphic;

@@ -2,7 +2,6 @@
 // can create components by class name and call each property's writer by name.
 #pragma once
 
-#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -23,34 +22,34 @@ class TMemoryStream;
 struct TStoredItem;
 
 struct TStoredValue {
-  enum class Kind { Integer, Float, String, Ident, Set, Binary, Collection, List };
-  Kind kind = Kind::Integer;
-  int64_t integer = 0;
-  long double real = 0;
-  std::string text;                // String and Ident
-  std::vector<std::string> names;  // Set
-  std::vector<uint8_t> bytes;      // Binary
-  std::vector<TStoredItem> items;  // Collection
-  std::vector<TStoredValue> list;  // List
+  enum class TKind { Integer, Float, String, Ident, Set, Binary, Collection, List };
+  TKind Kind = TKind::Integer;
+  int64_t Integer = 0;
+  long double Real = 0;
+  std::string Text;                // String and Ident
+  std::vector<std::string> Names;  // Set
+  std::vector<uint8_t> Bytes;      // Binary
+  std::vector<TStoredItem> Items;  // Collection
+  std::vector<TStoredValue> List;  // List
 };
 
 struct TStoredProperty {
-  std::string name;  // may be dotted: Font.Name
-  TStoredValue value;
-  int line = 0;
+  std::string Name;  // may be dotted: Font.Name
+  TStoredValue Value;
+  int Line = 0;
 };
 
 struct TStoredItem {
-  std::vector<TStoredProperty> properties;
-  int line = 0;
+  std::vector<TStoredProperty> Properties;
+  int Line = 0;
 };
 
 struct TStoredObject {
-  std::string name;
-  std::string className;
-  std::vector<TStoredProperty> properties;
-  std::vector<TStoredObject> children;
-  int line = 0;
+  std::string Name;
+  std::string ClassName;
+  std::vector<TStoredProperty> Properties;
+  std::vector<TStoredObject> Children;
+  int Line = 0;
 };
 
 // ---- Reading context -------------------------------------------------------------------------
@@ -59,9 +58,9 @@ struct TStoredObject {
 // and methods are named by references) and the work deferred until every component exists.
 class TReadContext {
  public:
-  explicit TReadContext(TComponent& Root) : root(Root) {}
-  TComponent& root;
-  std::vector<std::function<void()>> fixups;
+  explicit TReadContext(TComponent& ARoot) : Root(ARoot) {}
+  TComponent& Root;
+  std::vector<std::function<void()>> Fixups;
 };
 
 // Thrown by conversions; the reader adds the line and the property.
@@ -72,32 +71,30 @@ class EPropertyError : public Exception {
 // ---- Class descriptions ----------------------------------------------------------------------
 
 struct TPropertyInfo {
-  std::string name;
+  std::string Name;
   // Writes a stored value through the property's writer.
-  std::function<void(TPersistent&, const TStoredValue&, TReadContext&)> write;
+  std::function<void(TPersistent&, const TStoredValue&, TReadContext&)> Write;
   // For a property holding an object (a font, a picture, a collection): that object.
-  std::function<TPersistent*(TPersistent&)> object;
+  std::function<TPersistent*(TPersistent&)> Object;
 };
 
 class TClassInfo {
  public:
-  using Factory = std::function<TComponent*(TComponent* Owner)>;
-  using MethodBinder = std::function<TNotifyEvent(TPersistent&)>;
-  struct Field {
-    const TClassInfo* classInfo;
-    std::function<bool(TPersistent& Root, TComponent* Component)> assign;
+  using TFactory = std::function<TComponent*(TComponent* Owner)>;
+  using TMethodBinder = std::function<TNotifyEvent(TPersistent&)>;
+  struct TField {
+    const TClassInfo* ClassInfo;
+    std::function<bool(TPersistent& Root, TComponent* Component)> Assign;
   };
 
   TClassInfo(std::string Name, const TClassInfo* Parent)
       : FName(std::move(Name)), FParent(Parent) {}
 
   const std::string& Name() const { return FName; }
-  const TClassInfo* Parent() const { return FParent; }
-  bool InheritsFrom(const TClassInfo& Other) const;
   // Searched in this class first, then its ancestors; names compare without case.
   const TPropertyInfo* FindProperty(const std::string& Name) const;
-  const MethodBinder* FindMethod(const std::string& Name) const;
-  const Field* FindField(const std::string& Name) const;
+  const TMethodBinder* FindMethod(const std::string& Name) const;
+  const TField* FindField(const std::string& Name) const;
   // The class of a published field with that class name, if the class has one.
   const TClassInfo* FindFieldClass(const std::string& ClassName) const;
   bool Creatable() const { return bool(FFactory); }
@@ -108,10 +105,10 @@ class TClassInfo {
   friend class TClassBuilder;
   std::string FName;
   const TClassInfo* FParent;
-  Factory FFactory;
+  TFactory FFactory;
   std::vector<TPropertyInfo> FProperties;
-  std::map<std::string, MethodBinder> FMethods;  // keys in lower case
-  std::map<std::string, Field> FFields;          // keys in lower case
+  std::map<std::string, TMethodBinder> FMethods;  // keys in lower case
+  std::map<std::string, TField> FFields;          // keys in lower case
 };
 
 // Classes the reader may create although no published field names them.
@@ -171,11 +168,11 @@ class TClassBuilder {
     using Plain = std::remove_cvref_t<V>;
     if constexpr (std::is_pointer_v<Plain>) {
       using Target = std::remove_pointer_t<Plain>;
-      return add(std::move(Name), [Setter, Name](TPersistent& Self, const TStoredValue& Value,
-                                                 TReadContext& Context) {
+      return AddProperty(Name, [Setter, Name](TPersistent& Self, const TStoredValue& Value,
+                                              TReadContext& Context) {
         const std::string ref = StoredToIdent(Value);
-        T* self = &cast(Self);
-        Context.fixups.push_back([self, Setter, ref, Name, &Context] {
+        T* self = &Cast(Self);
+        Context.Fixups.push_back([self, Setter, ref, Name, &Context] {
           TComponent* found = FindReferencedComponent(Context, ref);
           auto* target = dynamic_cast<Target*>(found);
           if (found && !target)
@@ -184,51 +181,55 @@ class TClassBuilder {
         });
       });
     } else {
-      return add(std::move(Name),
-                 [Setter](TPersistent& Self, const TStoredValue& Value, TReadContext&) {
-                   (cast(Self).*Setter)(StoredTo<Plain>(Value));
-                 });
+      return AddProperty(std::move(Name),
+                         [Setter](TPersistent& Self, const TStoredValue& Value, TReadContext&) {
+                           (Cast(Self).*Setter)(StoredTo<Plain>(Value));
+                         });
     }
   }
 
   // A property stored straight into a field.
   template <class V>
   TClassBuilder& Property(std::string Name, V T::*Field) {
-    return add(std::move(Name), [Field](TPersistent& Self, const TStoredValue& Value,
-                                        TReadContext&) { cast(Self).*Field = StoredTo<V>(Value); });
+    return AddProperty(std::move(Name),
+                       [Field](TPersistent& Self, const TStoredValue& Value, TReadContext&) {
+                         Cast(Self).*Field = StoredTo<V>(Value);
+                       });
   }
 
   // An enumerated property named by identifiers (or integers where AllowInteger).
   template <class E>
   TClassBuilder& Enum(std::string Name, void (T::*Setter)(E), TIdentTable Names,
                       bool AllowInteger = false) {
-    return add(std::move(Name), [Setter, Names = std::move(Names), AllowInteger](
-                                    TPersistent& Self, const TStoredValue& Value, TReadContext&) {
-      (cast(Self).*Setter)(E(StoredToEnum(Value, Names, AllowInteger)));
-    });
+    return AddProperty(std::move(Name),
+                       [Setter, Names = std::move(Names), AllowInteger](
+                           TPersistent& Self, const TStoredValue& Value, TReadContext&) {
+                         (Cast(Self).*Setter)(E(StoredToEnum(Value, Names, AllowInteger)));
+                       });
   }
 
   // A set property: identifiers from the table, given to the writer as bits.
   template <class S>
   TClassBuilder& Set(std::string Name, void (T::*Setter)(S), TIdentTable Names) {
-    return add(std::move(Name), [Setter, Names = std::move(Names)](
-                                    TPersistent& Self, const TStoredValue& Value, TReadContext&) {
-      (cast(Self).*Setter)(S(StoredToSet(Value, Names)));
-    });
+    return AddProperty(std::move(Name),
+                       [Setter, Names = std::move(Names)](
+                           TPersistent& Self, const TStoredValue& Value, TReadContext&) {
+                         (Cast(Self).*Setter)(S(StoredToSet(Value, Names)));
+                       });
   }
 
   // An event: the name of one of the root's published methods.
   TClassBuilder& Event(std::string Name, TNotifyEvent T::*Field) {
-    return add(std::move(Name),
-               [Field](TPersistent& Self, const TStoredValue& Value, TReadContext& Context) {
-                 cast(Self).*Field = BindRootMethod(Context, StoredToIdent(Value));
-               });
+    return AddProperty(std::move(Name), [Field](TPersistent& Self, const TStoredValue& Value,
+                                                TReadContext& Context) {
+      Cast(Self).*Field = BindRootMethod(Context, StoredToIdent(Value));
+    });
   }
   TClassBuilder& Event(std::string Name, void (T::*Setter)(TNotifyEvent)) {
-    return add(std::move(Name),
-               [Setter](TPersistent& Self, const TStoredValue& Value, TReadContext& Context) {
-                 (cast(Self).*Setter)(BindRootMethod(Context, StoredToIdent(Value)));
-               });
+    return AddProperty(std::move(Name), [Setter](TPersistent& Self, const TStoredValue& Value,
+                                                 TReadContext& Context) {
+      (Cast(Self).*Setter)(BindRootMethod(Context, StoredToIdent(Value)));
+    });
   }
 
   // A property holding an object whose own properties are stored under dotted names
@@ -236,7 +237,7 @@ class TClassBuilder {
   template <class O>
   TClassBuilder& Object(std::string Name, O* (T::*Getter)() const) {
     TPropertyInfo info{std::move(Name), {}, [Getter](TPersistent& Self) -> TPersistent* {
-                         return (cast(Self).*Getter)();
+                         return (Cast(Self).*Getter)();
                        }};
     FInfo.FProperties.push_back(std::move(info));
     return *this;
@@ -244,20 +245,20 @@ class TClassBuilder {
 
   // Binary data read by the object itself (a picture's image, a key table).
   TClassBuilder& Binary(std::string Name, void (T::*Reader)(TMemoryStream&)) {
-    return add(std::move(Name),
-               [Reader](TPersistent& Self, const TStoredValue& Value, TReadContext&) {
-                 TMemoryStream stream;
-                 const std::vector<uint8_t>& bytes = StoredToBinary(Value);
-                 stream.Write(bytes.data(), int64_t(bytes.size()));
-                 stream.Seek(0, TSeekOrigin::soBeginning);
-                 (cast(Self).*Reader)(stream);
-               });
+    return AddProperty(std::move(Name),
+                       [Reader](TPersistent& Self, const TStoredValue& Value, TReadContext&) {
+                         TMemoryStream stream;
+                         const std::vector<uint8_t>& bytes = StoredToBinary(Value);
+                         stream.Write(bytes.data(), int64_t(bytes.size()));
+                         stream.Seek(0, TSeekOrigin::soBeginning);
+                         (Cast(Self).*Reader)(stream);
+                       });
   }
 
   // A published method that events in the form data may name.
   TClassBuilder& Method(std::string Name, void (T::*Handler)(TObject*)) {
-    FInfo.FMethods[lower(Name)] = [Handler](TPersistent& Self) -> TNotifyEvent {
-      T* self = &cast(Self);
+    FInfo.FMethods[LowerCase(Name)] = [Handler](TPersistent& Self) -> TNotifyEvent {
+      T* self = &Cast(Self);
       return [self, Handler](TObject* Sender) { (self->*Handler)(Sender); };
     };
     return *this;
@@ -267,26 +268,22 @@ class TClassBuilder {
   template <class C>
   TClassBuilder& Field(std::string Name, C* T::*Member, const TClassInfo& ClassInfo) {
     FInfo.FFields.emplace(
-        lower(Name),
-        TClassInfo::Field{&ClassInfo, [Member](TPersistent& Root, TComponent* Component) {
-                            auto* typed = dynamic_cast<C*>(Component);
-                            if (typed) cast(Root).*Member = typed;
-                            return typed != nullptr;
-                          }});
+        LowerCase(Name),
+        TClassInfo::TField{&ClassInfo, [Member](TPersistent& Root, TComponent* Component) {
+                             auto* typed = dynamic_cast<C*>(Component);
+                             if (typed) Cast(Root).*Member = typed;
+                             return typed != nullptr;
+                           }});
     return *this;
   }
 
   TClassInfo Build() { return std::move(FInfo); }
 
  private:
-  static T& cast(TPersistent& Self) { return static_cast<T&>(Self); }
-  static std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  }
+  static T& Cast(TPersistent& Self) { return static_cast<T&>(Self); }
 
   template <class F>
-  TClassBuilder& add(std::string Name, F Write) {
+  TClassBuilder& AddProperty(std::string Name, F Write) {
     FInfo.FProperties.push_back(TPropertyInfo{std::move(Name), std::move(Write), {}});
     return *this;
   }

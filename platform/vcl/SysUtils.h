@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class TObject {
  public:
@@ -14,9 +15,9 @@ class TObject {
 // Builds an object and then runs its AfterConstruction, as every framework object is made:
 // work that needs the whole object (a component announcing itself to its owner, a form raising
 // OnCreate) happens there, not in a base constructor.
-template <class T, class... Args>
-T* Create(Args&&... args) {
-  T* object = new T(std::forward<Args>(args)...);
+template <class T, class... TArgs>
+T* Create(TArgs&&... Args) {
+  T* object = new T(std::forward<TArgs>(Args)...);
   try {
     object->AfterConstruction();
   } catch (...) {
@@ -44,5 +45,7 @@ class EInOutError : public Exception {
 
 // Number-to-text conversions use this decimal separator (the process-wide setting).
 extern char DecimalSeparator;
-std::string IntToStr(long long value);
-std::string FloatToStr(double value);
+std::string IntToStr(long long Value);
+std::string FloatToStr(double Value);
+// ASCII letters made lower case, the rest unchanged.
+std::string LowerCase(std::string S);

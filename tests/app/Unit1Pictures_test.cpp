@@ -18,7 +18,7 @@ const char* const kNames[] = {"tlo", "drzewce", "plomien", "swiatlo"};
 const TStoredProperty* FindProperty(const std::vector<TStoredProperty>& Properties,
                                     const std::string& Name) {
   for (const TStoredProperty& p : Properties)
-    if (p.name == Name) return &p;
+    if (p.Name == Name) return &p;
   return nullptr;
 }
 
@@ -26,34 +26,34 @@ TEST(Unit1Pictures, StoredPicturesAreTheAssetFilesBehindTheirClassName) {
   const TStoredObject form = ParseFormData(TForm1::StoredFormData(), "Unit1.dfm");
   std::vector<std::string> order;
   const TStoredObject* imageList = nullptr;
-  for (const TStoredObject& child : form.children) {
-    order.push_back(child.name);
-    if (child.name == "KelvoImageList1") imageList = &child;
+  for (const TStoredObject& child : form.Children) {
+    order.push_back(child.Name);
+    if (child.Name == "KelvoImageList1") imageList = &child;
   }
   ASSERT_NE(imageList, nullptr);
   // The six components in the order the form creates them.
   EXPECT_EQ(order, (std::vector<std::string>{"KelvoScreen1", "KelvoSprite1", "KelvoImageList1",
                                              "KelvoFont1", "KelvoTimer1", "KelvoInput1"}));
-  EXPECT_EQ(imageList->className, "TKelvoImageList");
+  EXPECT_EQ(imageList->ClassName, "TKelvoImageList");
 
-  const TStoredProperty* items = FindProperty(imageList->properties, "ImageList");
+  const TStoredProperty* items = FindProperty(imageList->Properties, "ImageList");
   ASSERT_NE(items, nullptr);
-  ASSERT_EQ(items->value.items.size(), 4u);
+  ASSERT_EQ(items->Value.Items.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(kNames[i]);
-    const std::vector<TStoredProperty>& item = items->value.items[i].properties;
+    const std::vector<TStoredProperty>& item = items->Value.Items[i].Properties;
     const TStoredProperty* data = FindProperty(item, "Picture.Data");
     ASSERT_NE(data, nullptr);
     TMemoryStream file;
     file.LoadFromFile(kAssets + kNames[i] + ".png");
     std::vector<uint8_t> expected = {10, 'T', 'P', 'N', 'G', 'O', 'b', 'j', 'e', 'c', 't'};
     expected.insert(expected.end(), file.Memory(), file.Memory() + file.Size());
-    EXPECT_TRUE(data->value.bytes == expected)
-        << "stored " << data->value.bytes.size() << " bytes, expected " << expected.size()
+    EXPECT_TRUE(data->Value.Bytes == expected)
+        << "stored " << data->Value.Bytes.size() << " bytes, expected " << expected.size()
         << ": run the form-data tool";
     // The stored order of an item's settings.
     std::vector<std::string> names;
-    for (const TStoredProperty& p : item) names.push_back(p.name);
+    for (const TStoredProperty& p : item) names.push_back(p.Name);
     EXPECT_EQ(names, (std::vector<std::string>{"Name", "Picture.Data", "TileHeight", "TileWidth",
                                                "TransparentColor", "Transparent"}));
   }

@@ -1,7 +1,8 @@
 // Fuzz target: the stored data of a picture, as an image-list item holds it: one byte giving the
 // length of the picture class name, the name, then the image file (a PNG for the PNG class).
-// Reading ends in a picture or in the framework's exception; a picture that was read can be
-// written out and read back to the same pixels, as the image list does to make its texture.
+// Reading ends in a picture or in the framework's exception; a picture that was read is written
+// out and read back to the same pixels, as the image list does to make its texture, and so is
+// the same image set in memory, which is encoded anew.
 // Each input is read as it is and again with its PNG checksums made right.
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +15,16 @@
 
 namespace {
 
-const png::Image& ImageOf(const TPicture& Picture) {
-  return static_cast<const TPNGObject*>(Picture.Graphic())->Image();
+// The graphic written out and read back by a new one, which must hold the same pixels.
+void CheckWrittenAndReadBack(const TPNGObject& Graphic) {
+  TMemoryStream written;
+  Graphic.SaveToStream(written);
+  written.Seek(0, TSeekOrigin::soBeginning);
+  TPNGObject again;
+  again.LoadFromStream(written);
+  const png::Image& a = again.Image();
+  const png::Image& b = Graphic.Image();
+  if (a.width != b.width || a.height != b.height || a.pixels != b.pixels) std::abort();
 }
 
 void ReadAndWriteBack(const std::vector<uint8_t>& Bytes) {
@@ -29,15 +38,11 @@ void ReadAndWriteBack(const std::vector<uint8_t>& Bytes) {
     return;
   }
   if (picture.Empty()) return;
-  TMemoryStream written;
-  picture.WriteData(written);
-  written.Seek(0, TSeekOrigin::soBeginning);
-  TPicture again;
-  again.ReadData(written);
-  if (ImageOf(again).width != ImageOf(picture).width ||
-      ImageOf(again).height != ImageOf(picture).height ||
-      ImageOf(again).pixels != ImageOf(picture).pixels)
-    std::abort();
+  const auto& read = *static_cast<const TPNGObject*>(picture.Graphic());
+  CheckWrittenAndReadBack(read);
+  TPNGObject inMemory;
+  inMemory.SetImage(read.Image());
+  CheckWrittenAndReadBack(inMemory);
 }
 
 }  // namespace

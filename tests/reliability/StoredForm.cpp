@@ -20,7 +20,7 @@ std::span<const uint8_t> Bytes(const std::string& Text) {
 const TStoredProperty* FindProperty(const std::vector<TStoredProperty>& Properties,
                                     const std::string& Name) {
   for (const TStoredProperty& p : Properties)
-    if (p.name == Name) return &p;
+    if (p.Name == Name) return &p;
   return nullptr;
 }
 
@@ -64,12 +64,12 @@ std::string Replaced(std::string Text, const std::string& From, const std::strin
 
 std::vector<uint8_t> Picture(int Index) {
   const TStoredObject form = ParseFormData(Bytes(Text()), "Unit1.dfm");
-  for (const TStoredObject& child : form.children) {
-    const TStoredProperty* list = FindProperty(child.properties, "ImageList");
-    if (!list || size_t(Index) >= list->value.items.size()) continue;
-    const TStoredItem& item = list->value.items[size_t(Index)];
-    if (const TStoredProperty* data = FindProperty(item.properties, "Picture.Data"))
-      return data->value.bytes;
+  for (const TStoredObject& child : form.Children) {
+    const TStoredProperty* list = FindProperty(child.Properties, "ImageList");
+    if (!list || size_t(Index) >= list->Value.Items.size()) continue;
+    const TStoredItem& item = list->Value.Items[size_t(Index)];
+    if (const TStoredProperty* data = FindProperty(item.Properties, "Picture.Data"))
+      return data->Value.Bytes;
   }
   ADD_FAILURE() << "no stored picture " << Index;
   return {};

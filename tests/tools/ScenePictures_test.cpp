@@ -153,10 +153,10 @@ TEST(ScenePictures, CommittedFilesAreWhatTheGeneratorDraws) {
     const StoredPng png = LoadAsset(picture.file_name);
     const Raster drawn = picture.draw();
     ASSERT_EQ(std::tie(png.width, png.height),
-              std::make_tuple(uint32_t(drawn.width()), uint32_t(drawn.height())));
+              std::make_tuple(uint32_t(drawn.Width()), uint32_t(drawn.Height())));
     int differing = 0;
-    for (int y = 0; y < drawn.height(); ++y) {
-      for (int x = 0; x < drawn.width(); ++x) {
+    for (int y = 0; y < drawn.Height(); ++y) {
+      for (int x = 0; x < drawn.Width(); ++x) {
         const Rgb& d = drawn.At(x, y);
         differing += png.At(x, y) != Pixel{d.r, d.g, d.b};
       }

@@ -23,7 +23,7 @@ struct FileCloser {
 void OnPngWarning(png_structp, png_const_charp) {}
 
 void WriteRows(png_structp png, const Raster& raster) {
-  for (int y = 0; y < raster.height(); ++y) {
+  for (int y = 0; y < raster.Height(); ++y) {
     // libpng's row type is non-const, but writing only reads from it.
     auto* row = reinterpret_cast<png_bytep>(const_cast<Rgb*>(&raster.At(0, y)));
     png_write_row(png, row);
@@ -45,7 +45,7 @@ void WritePngFile(const std::string& path, const Raster& raster, ColourChunks ch
   }
   try {
     png_init_io(png, file.get());
-    png_set_IHDR(png, info, raster.width(), raster.height(), 8, PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, info, raster.Width(), raster.Height(), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (chunks == ColourChunks::SrgbAndGamma) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_set_gAMA_fixed(png, info, kGammaOneOver2_2);

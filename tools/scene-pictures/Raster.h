@@ -20,11 +20,9 @@ class Raster {
  public:
   Raster(int width, int height, Rgb fill);
 
-  int width() const { return width_; }
-  int height() const { return height_; }
-  const std::vector<Rgb>& pixels() const { return pixels_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
 
-  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
   Rgb& At(int x, int y) { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
   const Rgb& At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
 

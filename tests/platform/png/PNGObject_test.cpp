@@ -1,5 +1,6 @@
-// The PNG picture class: pictures read from stored data and files, written back as PNG files,
-// copied, and refusing bytes that are no PNG file.
+// The PNG picture class: pictures read from stored data and files, written back as the file they
+// came from or, once changed in memory, as a new PNG file; copied, and refusing bytes that are
+// no PNG file.
 #include <gtest/gtest.h>
 
 #include <span>
@@ -21,8 +22,16 @@ class PNGObjectTest : public ::testing::Test {
 
   static png::Image Decoded(const TMemoryStream& Stream) {
     png::Image image;
-    EXPECT_TRUE(png::Decode({Stream.Memory(), size_t(Stream.Size())}, image));
+    EXPECT_TRUE(png::Decode(Bytes(Stream), image));
     return image;
+  }
+  static std::vector<uint8_t> Bytes(const TMemoryStream& Stream) {
+    return {Stream.Memory(), Stream.Memory() + Stream.Size()};
+  }
+  static std::vector<uint8_t> Written(const TGraphic& Graphic) {
+    TMemoryStream stream;
+    Graphic.SaveToStream(stream);
+    return Bytes(stream);
   }
 };
 
@@ -42,30 +51,47 @@ TEST_F(PNGObjectTest, StoredDataNamesTheClassAndCarriesTheFile) {
   EXPECT_EQ(picture.Width(), 64);
   EXPECT_EQ(picture.Height(), 48);
   EXPECT_EQ(stored.Position(), stored.Size()) << "the picture reads to the end of its data";
-
-  TMemoryStream written;
-  picture.WriteData(written);
-  EXPECT_EQ(written.Memory()[0], 10);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(written.Memory()) + 1, 10), "TPNGObject");
+  EXPECT_TRUE(Written(*picture.Graphic()) == Bytes(file)) << "written as the stored file";
 }
 
-TEST_F(PNGObjectTest, WritingGivesBackThePixelsAndColourChunks) {
+TEST_F(PNGObjectTest, APictureFromAFileIsWrittenAsThatFileAndACopyKeepsIt) {
+  TMemoryStream file;
+  file.LoadFromFile(kAssets + "tlo.png");
   TPicture picture;
   picture.LoadFromFile(kAssets + "tlo.png");
   ASSERT_EQ(picture.Width(), 629);
   ASSERT_EQ(picture.Height(), 158);
-  TMemoryStream original;
-  original.LoadFromFile(kAssets + "tlo.png");
-  TMemoryStream written;
-  picture.Graphic()->SaveToStream(written);
+  EXPECT_TRUE(Written(*picture.Graphic()) == Bytes(file));
+  TPicture copy;
+  copy.Assign(&picture);
+  EXPECT_TRUE(Written(*copy.Graphic()) == Bytes(file));
+}
 
-  const png::Image before = Decoded(original), after = Decoded(written);
-  EXPECT_EQ(after.width, before.width);
-  EXPECT_EQ(after.height, before.height);
+TEST_F(PNGObjectTest, APictureChangedInMemoryIsEncodedWithItsPixelsAndColourChunks) {
+  TMemoryStream file;
+  file.LoadFromFile(kAssets + "tlo.png");
+  TPNGObject graphic;
+  graphic.LoadFromStream(file);
+  png::Image changed = graphic.Image();
+  ASSERT_TRUE(changed.srgbIntent || changed.gamma) << "the asset carries colour chunks";
+  changed.pixels[0] ^= 0xFF;
+  changed.pixels[changed.pixels.size() - 1] ^= 0xFF;
+  graphic.SetImage(changed);
+
+  TMemoryStream written;
+  graphic.SaveToStream(written);
+  EXPECT_FALSE(Bytes(written) == Bytes(file));
+  const png::Image after = Decoded(written);
+  EXPECT_EQ(after.width, changed.width);
+  EXPECT_EQ(after.height, changed.height);
   EXPECT_EQ(after.colorType, png::kColorTypeRgb);
-  EXPECT_TRUE(after.pixels == before.pixels);
-  EXPECT_EQ(after.srgbIntent, before.srgbIntent);
-  EXPECT_EQ(after.gamma, before.gamma);
+  EXPECT_TRUE(after.pixels == changed.pixels);
+  EXPECT_EQ(after.srgbIntent, changed.srgbIntent);
+  EXPECT_EQ(after.gamma, changed.gamma);
+
+  TPNGObject copy;
+  copy.Assign(&graphic);
+  EXPECT_TRUE(Written(copy) == Bytes(written)) << "a copy of a changed picture is encoded too";
 }
 
 TEST_F(PNGObjectTest, APictureCopyIsItsOwn) {

@@ -1,5 +1,5 @@
-// A software device on a headless window, made per test; the test fails if any device object
-// it made is still alive when the device has been released.
+// The D3DX helpers' tests: a software device on a headless window, made per test; the test
+// fails if any device object it made is still alive when the device has been released.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include "platform/d3d8/d3d8.h"
 #include "platform/win/testing/WinTest.h"
 
-class DeviceFixture : public testing::Test {
+class D3DXFixture : public testing::Test {
  protected:
   static constexpr int kWidth = 64;
   static constexpr int kHeight = 32;

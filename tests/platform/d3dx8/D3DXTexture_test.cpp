@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/d3dx8/d3dx8.h"
-#include "tests/platform/d3dx8/DeviceFixture.h"
+#include "tests/platform/d3dx8/D3DXFixture.h"
 #include "tests/platform/d3dx8/ImageFiles.h"
 
 namespace {
@@ -20,7 +20,7 @@ const std::vector<uint32_t> kPicture = {
     kMagenta,   0xFFFFFFFF, 0xFF000000, 0xFF808080, kMagenta,    //
     0xFF102030, 0xFF405060, 0xFFFF00FE, 0xFF00FFFF, 0xFFFFFF00};
 
-class TextureLoader : public DeviceFixture {
+class TextureLoader : public D3DXFixture {
  protected:
   HRESULT Load(const std::vector<uint8_t>& file, D3DCOLOR key, TComRef<IDirect3DTexture8>& texture,
                D3DXIMAGE_INFO* info = nullptr, UINT width = 0, UINT height = 0, UINT levels = 0,

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/d3dx8/d3dx8.h"
-#include "tests/platform/d3dx8/DeviceFixture.h"
+#include "tests/platform/d3dx8/D3DXFixture.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ LOGFONTA Describe(const char* face, int32_t height, int32_t weight = FW_NORMAL) 
   return description;
 }
 
-class Font : public DeviceFixture {
+class Font : public D3DXFixture {
  protected:
   // The font handle is deleted at once: the font object must not need it.
   TComRef<ID3DXFont> MakeFont(const LOGFONTA& description) {

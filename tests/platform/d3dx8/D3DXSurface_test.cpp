@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/d3dx8/d3dx8.h"
-#include "tests/platform/d3dx8/DeviceFixture.h"
+#include "tests/platform/d3dx8/D3DXFixture.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ uint16_t Read16(const std::vector<uint8_t>& file, size_t at) {
   return uint16_t(file[at] | file[at + 1] << 8);
 }
 
-class SaveSurface : public DeviceFixture {
+class SaveSurface : public D3DXFixture {
  protected:
   static constexpr UINT kSurfaceWidth = 6, kSurfaceHeight = 4;
 
@@ -27,7 +27,7 @@ class SaveSurface : public DeviceFixture {
   static uint32_t Texel(UINT x, UINT y) { return (x * 40) << 24 | (y * 50) << 16 | x << 8 | y; }
 
   void SetUp() override {
-    DeviceFixture::SetUp();
+    D3DXFixture::SetUp();
     ASSERT_EQ(
         device_->CreateImageSurface(kSurfaceWidth, kSurfaceHeight, D3DFMT_A8R8G8B8, &surface_),
         D3D_OK);
@@ -45,7 +45,7 @@ class SaveSurface : public DeviceFixture {
   void TearDown() override {
     surface_.reset();
     std::remove(path_.c_str());
-    DeviceFixture::TearDown();
+    D3DXFixture::TearDown();
   }
 
   std::vector<uint8_t> Saved() const {
