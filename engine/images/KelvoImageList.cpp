@@ -19,7 +19,7 @@ namespace {
 
 // Spaces and control characters come off both ends.
 std::string Trimmed(const std::string& Text) {
-  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  const auto blank = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
   const auto first = std::find_if_not(Text.begin(), Text.end(), blank);
   const auto last = std::find_if_not(Text.rbegin(), Text.rend(), blank).base();
   return first < last ? std::string(first, last) : std::string();
@@ -335,7 +335,6 @@ void TKelvoImageList::InitDevice() {
 }
 
 void TKelvoImageList::FreeDevice(bool ReleaseTextures) {
-  FRenderer->FreeDevice();
   for (int i = 0; i < FImageList->Count(); ++i) FImageList->Items(i)->FreeDevice(ReleaseTextures);
 }
 

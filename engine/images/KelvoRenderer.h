@@ -23,8 +23,6 @@ class TKelvoRenderer : public TObject {
   TKelvoScreen* Screen() const { return FScreen; }
   // Takes the screen's device and resets the quad to a white, unmirrored 100 by 100 square.
   void InitDevice();
-  // The device reference is kept until the renderer goes.
-  void FreeDevice() {}
 
   // Corners 0 to 3: top-left, top-right, bottom-right, bottom-left.
   void SetTexCoords(float U0, float V0, float U1, float V1, float U2, float V2, float U3, float V3);
@@ -36,8 +34,6 @@ class TKelvoRenderer : public TObject {
   void SetMirrorY(bool Value);
   // Takes effect at the next SetTexCoords.
   void SetMirrorX(bool Value) { FMirrorX = Value; }
-  bool MirrorY() const { return FMirrorY; }
-  bool MirrorX() const { return FMirrorX; }
 
   // Angles in degrees, clockwise on the screen.
   void Rotate(float CenterX, float CenterY, float Angle);

@@ -22,55 +22,9 @@ namespace {
 constexpr std::array<std::pair<int32_t, int32_t>, 7> kFullScreenSizes{
     {{800, 600}, {640, 400}, {640, 480}, {1024, 768}, {320, 200}, {320, 240}, {1280, 1024}}};
 
-// One of the states the screen relies on, with the value it sets by default.
-struct TScreenState {
-  bool stage;  // a texture-stage state of stage 0, else a render state
-  DWORD state;
-  DWORD value;
-};
-
-// In the order they are set, saved before a reset and restored after it.
-constexpr std::array<TScreenState, 17> kScreenStates{{
-    {false, D3DRS_LIGHTING, FALSE},
-    {false, D3DRS_LASTPIXEL, TRUE},
-    {false, D3DRS_CULLMODE, D3DCULL_NONE},
-    {false, D3DRS_ZENABLE, D3DZB_TRUE},
-    {false, D3DRS_ALPHABLENDENABLE, TRUE},
-    {false, D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
-    {false, D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
-    {false, D3DRS_DITHERENABLE, FALSE},
-    {true, D3DTSS_COLOROP, D3DTOP_MODULATE},
-    {true, D3DTSS_COLORARG1, D3DTA_TEXTURE},
-    {true, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
-    {true, D3DTSS_ALPHAOP, D3DTOP_MODULATE},
-    {true, D3DTSS_ALPHAARG1, D3DTA_TEXTURE},
-    {true, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
-    {true, D3DTSS_MAGFILTER, D3DTEXF_POINT},
-    {true, D3DTSS_MINFILTER, D3DTEXF_NONE},
-    {false, D3DRS_FILLMODE, D3DFILL_SOLID},
-}};
-
-// Source and destination factors of blend modes 0 to 13.
-constexpr std::array<std::pair<D3DBLEND, D3DBLEND>, 14> kBlendFactors{{
-    {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
-    {D3DBLEND_ONE, D3DBLEND_ONE},
-    {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
-    {D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR},
-    {D3DBLEND_SRCCOLOR, D3DBLEND_ONE},
-    {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},
-    {D3DBLEND_ZERO, D3DBLEND_SRCALPHA},
-    {D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR},
-    {D3DBLEND_ZERO, D3DBLEND_INVSRCALPHA},
-    {D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO},
-    {D3DBLEND_SRCCOLOR, D3DBLEND_SRCCOLOR},
-    {D3DBLEND_DESTCOLOR, D3DBLEND_DESTCOLOR},
-    {D3DBLEND_INVSRCCOLOR, D3DBLEND_INVSRCCOLOR},
-    {D3DBLEND_INVDESTCOLOR, D3DBLEND_INVDESTCOLOR},
-}};
-
 struct TErrorText {
-  uint32_t code;
-  const char* text;
+  uint32_t Code;
+  const char* Text;
 };
 
 constexpr std::array<TErrorText, 12> kErrorTexts{{
@@ -104,12 +58,12 @@ constexpr std::array<TErrorText, 12> kErrorTexts{{
 
 const char* ErrorText(uint32_t Code) {
   for (const TErrorText& entry : kErrorTexts)
-    if (entry.code == Code) return entry.text;
+    if (entry.Code == Code) return entry.Text;
   return "Generic application error.";
 }
 
 // The vertex buffer holds one submission of at most this many vertices.
-constexpr UINT kVertexBufferBytes = TKelvoScreen::KelvoVertexCapacity * sizeof(TKelvoVertex);
+constexpr UINT kVertexBufferBytes = TKelvoScreen::kKelvoVertexCapacity * sizeof(TKelvoVertex);
 static_assert(kVertexBufferBytes == 917504);
 
 TForm* RequireForm(TComponent* AOwner) {
@@ -120,12 +74,12 @@ TForm* RequireForm(TComponent* AOwner) {
 
 // The kind's hooks run for every component of the form that is one of those kinds.
 template <class Hook>
-void VisitFamily(TComponent& Owner, std::initializer_list<TKelvoKind> Kinds, Hook hook) {
+void VisitFamily(TComponent& Owner, std::initializer_list<TKelvoKind> Kinds, Hook Serve) {
   // By index: a hook may add components to the form.
   for (int i = 0; i < Owner.ComponentCount(); ++i) {
     auto* member = dynamic_cast<IKelvoComponent*>(Owner.Components(i));
     if (member && std::find(Kinds.begin(), Kinds.end(), member->KelvoKind()) != Kinds.end())
-      hook(*member);
+      Serve(*member);
   }
 }
 
@@ -293,7 +247,8 @@ bool TKelvoScreen::CreateD3DDevice() {
       FatalError(KELVOERR_NOCOMPATIBLEDEVICES);
     }
   }
-  if (FAILED(FDevice->GetDeviceCaps(&FCaps))) {
+  D3DCAPS8 caps{};
+  if (FAILED(FDevice->GetDeviceCaps(&caps))) {
     FDevice.reset();
     FDirect3D.reset();
     return false;
@@ -302,7 +257,7 @@ bool TKelvoScreen::CreateD3DDevice() {
   FDeviceReady = true;
   SetDefaultRenderStates();
   CreateVertexBuffer();
-  FDevice->SetVertexShader(KelvoVertexFVF);
+  FDevice->SetVertexShader(kKelvoVertexFVF);
   FDevice->SetStreamSource(0, FVertexBuffer.get(), sizeof(TKelvoVertex));
   InitDeviceObjects();
   Raise(FOnInit);
@@ -314,38 +269,38 @@ void TKelvoScreen::CreateVertexBuffer() {
   const bool dynamic = FPool == plDefault;
   FDevice->CreateVertexBuffer(
       kVertexBufferBytes, dynamic ? D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY : D3DUSAGE_WRITEONLY,
-      KelvoVertexFVF, dynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, &FVertexBuffer);
+      kKelvoVertexFVF, dynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, &FVertexBuffer);
 }
 
-void TKelvoScreen::SetState(bool Stage, DWORD State, DWORD Value) {
-  if (Stage)
-    FDevice->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(State), Value);
+void TKelvoScreen::SetState(const TKelvoRenderState& State, DWORD Value) {
+  if (State.Stage)
+    FDevice->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(State.State), Value);
   else
-    FDevice->SetRenderState(D3DRENDERSTATETYPE(State), Value);
+    FDevice->SetRenderState(D3DRENDERSTATETYPE(State.State), Value);
 }
 
 void TKelvoScreen::SetDefaultRenderStates() {
-  for (const TScreenState& s : kScreenStates) {
+  for (const TKelvoRenderState& s : kKelvoRenderStates) {
     // The minification filter is first given point sampling, like the magnification filter,
     // and then switched off: both calls reach the device.
-    if (s.stage && s.state == D3DTSS_MINFILTER) SetState(true, s.state, D3DTEXF_POINT);
-    SetState(s.stage, s.state, s.value);
+    if (s.Stage && s.State == D3DTSS_MINFILTER) SetState(s, D3DTEXF_POINT);
+    SetState(s, s.Value);
   }
 }
 
 void TKelvoScreen::SaveRenderStates() {
-  for (size_t i = 0; i < kScreenStates.size(); ++i) {
-    const TScreenState& s = kScreenStates[i];
-    if (s.stage)
-      FDevice->GetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(s.state), &FSavedStates[i]);
+  for (size_t i = 0; i < kKelvoRenderStates.size(); ++i) {
+    const TKelvoRenderState& s = kKelvoRenderStates[i];
+    if (s.Stage)
+      FDevice->GetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(s.State), &FSavedStates[i]);
     else
-      FDevice->GetRenderState(D3DRENDERSTATETYPE(s.state), &FSavedStates[i]);
+      FDevice->GetRenderState(D3DRENDERSTATETYPE(s.State), &FSavedStates[i]);
   }
 }
 
 void TKelvoScreen::RestoreRenderStates() {
-  for (size_t i = 0; i < kScreenStates.size(); ++i)
-    SetState(kScreenStates[i].stage, kScreenStates[i].state, FSavedStates[i]);
+  for (size_t i = 0; i < kKelvoRenderStates.size(); ++i)
+    SetState(kKelvoRenderStates[i], FSavedStates[i]);
 }
 
 // ---- Device-resource chains ------------------------------------------------------------------
@@ -356,16 +311,17 @@ void TKelvoScreen::InitDeviceObjects() {
     FDevice->SetGammaRamp(D3DSGR_NO_CALIBRATION, &FGammaRamp);
   }
   // Every image list's pictures exist before any other component is served.
-  VisitFamily(*FOwnerForm, {TKelvoKind::kkImageList}, [](IKelvoComponent& c) { c.InitDevice(); });
+  VisitFamily(*FOwnerForm, {TKelvoKind::kkImageList},
+              [](IKelvoComponent& Member) { Member.InitDevice(); });
   VisitFamily(*FOwnerForm,
               {TKelvoKind::kkFlexiGrid, TKelvoKind::kkFont, TKelvoKind::kkBitmapFont,
                TKelvoKind::kkVideo, TKelvoKind::kkGUI, TKelvoKind::kkInput},
-              [](IKelvoComponent& c) { c.InitDevice(); });
+              [](IKelvoComponent& Member) { Member.InitDevice(); });
 }
 
 void TKelvoScreen::FreeDeviceObjects() {
   if (FDevice) FDevice->SetTexture(0, nullptr);
-  const auto free = [](IKelvoComponent& c) { c.FreeDevice(false); };
+  const auto free = [](IKelvoComponent& Member) { Member.FreeDevice(false); };
   VisitFamily(*FOwnerForm, {TKelvoKind::kkBitmapFont, TKelvoKind::kkVideo}, free);
   VisitFamily(
       *FOwnerForm,
@@ -493,10 +449,10 @@ void TKelvoScreen::SaveScreenshot(const std::string& FileName) {
 void TKelvoScreen::SetBlendMode(int32_t Mode) {
   // Called for every drawn picture: a repeated mode costs no device call.
   if (Mode == FCurrentBlendMode || Mode == bmKeep) return;
-  const bool known = Mode >= 0 && Mode < int32_t(kBlendFactors.size());
-  const auto [source, dest] = kBlendFactors[known ? size_t(Mode) : size_t(bmAlpha)];
-  FDevice->SetRenderState(D3DRS_SRCBLEND, source);
-  FDevice->SetRenderState(D3DRS_DESTBLEND, dest);
+  const bool known = Mode >= 0 && Mode < int32_t(kKelvoBlendFactors.size());
+  const TBlendFactors& factors = kKelvoBlendFactors[known ? size_t(Mode) : size_t(bmAlpha)];
+  FDevice->SetRenderState(D3DRS_SRCBLEND, factors.Source);
+  FDevice->SetRenderState(D3DRS_DESTBLEND, factors.Dest);
   // Remembered as passed, so an unknown mode stays unknown rather than reading as bmAlpha.
   FCurrentBlendMode = Mode;
 }
@@ -547,7 +503,7 @@ HRESULT TKelvoScreen::SubmitVertices(TKelvoVertex* Vertices, int32_t Count) {
     v.X = float(ox + (a * x + d * y + cx - cx * a - cy * d));
     v.Y = float(b * x + oy + e * y + cy - cx * b - cy * e);
   }
-  FDevice->SetVertexShader(KelvoVertexFVF);
+  FDevice->SetVertexShader(kKelvoVertexFVF);
   const auto bytes = UINT(Count) * UINT(sizeof(TKelvoVertex));
   // A buffer that cannot be locked (or is missing after a failed reset) is left as it was and
   // the failure returned, so that the caller skips the quad rather than draw the previous one.

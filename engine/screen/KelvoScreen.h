@@ -38,6 +38,60 @@ enum : int32_t {
   bmInvDestColorBoth = 13,
 };
 
+// Source and destination factors of one blend mode.
+struct TBlendFactors {
+  D3DBLEND Source;
+  D3DBLEND Dest;
+};
+
+// The factors of blend modes bmAlpha to bmInvDestColorBoth, indexed by mode.
+inline constexpr std::array<TBlendFactors, 14> kKelvoBlendFactors{{
+    {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+    {D3DBLEND_ONE, D3DBLEND_ONE},
+    {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+    {D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR},
+    {D3DBLEND_SRCCOLOR, D3DBLEND_ONE},
+    {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},
+    {D3DBLEND_ZERO, D3DBLEND_SRCALPHA},
+    {D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR},
+    {D3DBLEND_ZERO, D3DBLEND_INVSRCALPHA},
+    {D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO},
+    {D3DBLEND_SRCCOLOR, D3DBLEND_SRCCOLOR},
+    {D3DBLEND_DESTCOLOR, D3DBLEND_DESTCOLOR},
+    {D3DBLEND_INVSRCCOLOR, D3DBLEND_INVSRCCOLOR},
+    {D3DBLEND_INVDESTCOLOR, D3DBLEND_INVDESTCOLOR},
+}};
+static_assert(kKelvoBlendFactors.size() == bmInvDestColorBoth + 1);
+
+// One device state the screen relies on, with the value it gives it.
+struct TKelvoRenderState {
+  bool Stage;  // a state of texture stage 0, else a render state
+  DWORD State;
+  DWORD Value;
+};
+
+// The states a new device is given, in the order they are set; a reset saves them first and
+// restores them after.
+inline constexpr std::array<TKelvoRenderState, 17> kKelvoRenderStates{{
+    {false, D3DRS_LIGHTING, FALSE},
+    {false, D3DRS_LASTPIXEL, TRUE},
+    {false, D3DRS_CULLMODE, D3DCULL_NONE},
+    {false, D3DRS_ZENABLE, D3DZB_TRUE},
+    {false, D3DRS_ALPHABLENDENABLE, TRUE},
+    {false, D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+    {false, D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+    {false, D3DRS_DITHERENABLE, FALSE},
+    {true, D3DTSS_COLOROP, D3DTOP_MODULATE},
+    {true, D3DTSS_COLORARG1, D3DTA_TEXTURE},
+    {true, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
+    {true, D3DTSS_ALPHAOP, D3DTOP_MODULATE},
+    {true, D3DTSS_ALPHAARG1, D3DTA_TEXTURE},
+    {true, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
+    {true, D3DTSS_MAGFILTER, D3DTEXF_POINT},
+    {true, D3DTSS_MINFILTER, D3DTEXF_NONE},
+    {false, D3DRS_FILLMODE, D3DFILL_SOLID},
+}};
+
 // Fatal error codes; FatalError shows the text its table gives for each.
 constexpr uint32_t KELVOERR_NODIRECT3D = 0x82000001;
 constexpr uint32_t KELVOERR_NOCOMPATIBLEDEVICES = 0x08200003;
@@ -84,10 +138,10 @@ class TKelvoScreen : public TComponent {
   D3DCOLOR Color() const { return FColor; }
 
   // Applies the tint and the screen-wide transform to the vertices in place, copies them into
-  // the vertex buffer and makes it the stream source. Count is at most KelvoVertexCapacity.
+  // the vertex buffer and makes it the stream source. Count is at most kKelvoVertexCapacity.
   // Returns the stream-source call's result, or the failure of a buffer that could not be filled.
   HRESULT SubmitVertices(TKelvoVertex* Vertices, int32_t Count);
-  static constexpr int32_t KelvoVertexCapacity = 32768;
+  static constexpr int32_t kKelvoVertexCapacity = 32768;
 
   IDirect3DDevice8* Device() const { return FDevice.get(); }
   // The present parameters of the device's creation or its last reset.
@@ -149,17 +203,14 @@ class TKelvoScreen : public TComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  // The states SetDefaultRenderStates sets and a reset saves and restores, in that order.
-  static constexpr int kSavedStateCount = 17;
-
   bool CreateD3DDevice();
   HRESULT CreateDeviceOfMode();
   void FillPresentParams();
   void FillPresentMode();
   void CreateVertexBuffer();
   void SetDefaultRenderStates();
-  // One render state, or a state of texture stage 0.
-  void SetState(bool Stage, DWORD State, DWORD Value);
+  // Gives one of the screen's states a value.
+  void SetState(const TKelvoRenderState& State, DWORD Value);
   void InitDeviceObjects();
   void FreeDeviceObjects();
   void ReleaseDevice();
@@ -174,7 +225,7 @@ class TKelvoScreen : public TComponent {
 
   TComRef<IDirect3DVertexBuffer8> FVertexBuffer;
   D3DGAMMARAMP FGammaRamp{};
-  std::array<DWORD, kSavedStateCount> FSavedStates{};
+  std::array<DWORD, kKelvoRenderStates.size()> FSavedStates{};
   int32_t FCurrentBlendMode = bmAlpha;
   TForm* FOwnerForm;
   bool FScreenshotPending = false;
@@ -184,7 +235,6 @@ class TKelvoScreen : public TComponent {
   HWND FWindow = nullptr;
   D3DCOLOR FColor = 0;
   bool FInScene = false;
-  D3DCAPS8 FCaps{};
   TComRef<IDirect3DDevice8> FDevice;
   TComRef<IDirect3D8> FDirect3D;
   D3DPRESENT_PARAMETERS FPresentParams{};

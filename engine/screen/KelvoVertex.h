@@ -18,14 +18,14 @@ struct TKelvoVertex {
 static_assert(sizeof(TKelvoVertex) == 28, "the device reads vertices with a stride of 28 bytes");
 
 // D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1.
-constexpr DWORD KelvoVertexFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-static_assert(KelvoVertexFVF == 0x144);
+constexpr DWORD kKelvoVertexFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+static_assert(kKelvoVertexFVF == 0x144);
 
 // The four Single factors of a scale along the screen axes followed by a turn of Angle degrees
-// (clockwise on the screen): x' = a·x + d·y, y' = b·x + e·y about the centre. The angle is held
+// (clockwise on the screen): x' = A·x + D·y, y' = B·x + E·y about the centre. The angle is held
 // as a Single before its cosine and sine are taken. Quads and the whole screen use the same.
 struct TScaleRotation {
-  float a, b, d, e;
+  float A, B, D, E;
 
   static TScaleRotation Of(float Angle, float ScaleX, float ScaleY) {
     using real = long double;

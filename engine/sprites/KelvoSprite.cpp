@@ -6,6 +6,7 @@
 
 #include "engine/screen/KelvoScreen.h"
 #include "engine/sprites/KelvoUtils.h"
+#include "platform/d3d8/PixelFormat.h"
 #include "platform/vcl/Rtti.h"
 
 namespace {
@@ -338,25 +339,6 @@ void TSprite::Collision(TSprite* Other) {
 
 namespace {
 
-// Bytes per texel of the formats the test reads; 0 for the others. R8G8B8 is read like the
-// rest (three bytes, all zero meaning empty), though our device does not make such textures.
-int TexelSize(D3DFORMAT Format) {
-  switch (Format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-      return 4;
-    case D3DFMT_R8G8B8:
-      return 3;
-    case D3DFMT_R5G6B5:
-    case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5:
-    case D3DFMT_A4R4G4B4:
-      return 2;
-    default:
-      return 0;
-  }
-}
-
 // A read-only lock on level 0, held for one test.
 class TLevelLock {
  public:
@@ -454,8 +436,6 @@ std::optional<TPixelHit> ScanTexels(const TSprite* A, const TSprite* B, const RE
   switch (TexelBytes) {
     case 4:
       return Scan<4>(A, walkA, B, walkB, R);
-    case 3:
-      return Scan<3>(A, walkA, B, walkB, R);
     default:
       return Scan<2>(A, walkA, B, walkB, R);
   }
@@ -476,7 +456,7 @@ std::optional<TPixelHit> PixelCollide(TSprite* A, TSprite* B, const RECT& I) {
       FAILED(B->FImage->Texture()->GetLevelDesc(0, &levelB)))
     return std::nullopt;
   if (levelA.Format != levelB.Format) return unlocated;
-  const int texelBytes = TexelSize(levelA.Format);
+  const int texelBytes = d3d8::BytesPerPixel(levelA.Format);
   // Never read outside the tile: a negative pattern (the whole picture squeezed into a tile)
   // or a tile off its texture is not tested.
   if (texelBytes == 0 || !TileReadable(A, levelA) || !TileReadable(B, levelB)) return std::nullopt;

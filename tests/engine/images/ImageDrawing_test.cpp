@@ -37,12 +37,12 @@ class DrawTest : public ImagesTest {
     ImagesTest::TearDown();
   }
 
-  DWORD renderState(D3DRENDERSTATETYPE State) const {
+  DWORD RenderState(D3DRENDERSTATETYPE State) const {
     DWORD value = 0;
-    device()->GetRenderState(State, &value);
+    Device()->GetRenderState(State, &value);
     return value;
   }
-  int draws() const { return D3DTestCallCounts(device()).DrawPrimitive; }
+  int draws() const { return D3DTestCallCounts(Device()).DrawPrimitive; }
 
   TImageListItem *tlo = nullptr, *drzewce = nullptr, *plomien = nullptr, *swiatlo = nullptr;
 };
@@ -52,8 +52,8 @@ TEST_F(DrawTest, TheBackgroundQuadReachesTheDeviceTintedAndInPlace) {
   tlo->Draw(75, 200, 0, 0, 0, 1, 1, MakeColor(50, 75, 70, 255), 0, 0);
 
   EXPECT_EQ(screen->CurrentBlendMode(), bmAlpha);
-  EXPECT_EQ(renderState(D3DRS_SRCBLEND), DWORD(D3DBLEND_SRCALPHA));
-  EXPECT_EQ(renderState(D3DRS_DESTBLEND), DWORD(D3DBLEND_INVSRCALPHA));
+  EXPECT_EQ(RenderState(D3DRS_SRCBLEND), DWORD(D3DBLEND_SRCALPHA));
+  EXPECT_EQ(RenderState(D3DRS_DESTBLEND), DWORD(D3DBLEND_INVSRCALPHA));
   const auto quad = SubmittedQuad();
   ExpectQuad(quad, {{{75, 200, 0, 0},
                      {704.5f, 200, 0.6142578125f, 0},
@@ -61,7 +61,7 @@ TEST_F(DrawTest, TheBackgroundQuadReachesTheDeviceTintedAndInPlace) {
                      {75, 358.5f, 0, 0.6171875f}}});
   for (const TKelvoVertex& v : quad) EXPECT_EQ(v.Color, 0xFE314A45u);
   TComRef<IDirect3DBaseTexture8> bound;
-  device()->GetTexture(0, &bound);
+  Device()->GetTexture(0, &bound);
   EXPECT_EQ(bound.get(), tlo->Texture());
 }
 
@@ -157,10 +157,10 @@ TEST_F(DrawTest, ScaleCentreAndRotation) {
 
 TEST_F(DrawTest, BlendModeMinusOneKeepsTheLastOne) {
   screen->SetBlendMode(bmMultiply);
-  D3DTestClearCallCounts(device());
+  D3DTestClearCallCounts(Device());
   drzewce->Draw(0, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, 0, bmKeep);
   EXPECT_EQ(screen->CurrentBlendMode(), bmMultiply);
-  EXPECT_EQ(D3DTestCallCounts(device()).SetRenderState, 0);
+  EXPECT_EQ(D3DTestCallCounts(Device()).SetRenderState, 0);
   EXPECT_EQ(draws(), 1);
 }
 
@@ -186,12 +186,12 @@ TEST_F(DrawTest, WhatCannotBeDrawnDrawsNothing) {
   auto* notReady = AddItem("notReady", 8, 8, 8, 8);      // added after the device came up
   list->InitDevice();
   notReady->FreeDevice(false);
-  D3DTestClearCallCounts(device());
+  D3DTestClearCallCounts(Device());
   tooSmall->Draw(0, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, 0, bmAdd);
   notReady->Draw(0, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, 0, bmAdd);
   plomien->Draw(0, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, -2, bmAdd);  // names no tile
   EXPECT_EQ(draws(), 0);
-  EXPECT_EQ(D3DTestCallCounts(device()).total, 0) << "not even the blend mode";
+  EXPECT_EQ(D3DTestCallCounts(Device()).total, 0) << "not even the blend mode";
   // The whole picture needs no tile grid.
   tooSmall->Draw(0, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, -1, bmKeep);
   EXPECT_EQ(draws(), 1);
@@ -206,7 +206,7 @@ TEST_F(DrawTest, ADrawnTileCoversItsQuadWithItsOwnTexelsOnly) {
   list->InitDevice();
   screen->Clear(0, 0, 0, 0);
   tiles->Draw(10, 20, 0, 0, 0, 1, 1, 0xFFFFFFFF, 1, bmAdd);
-  const D3DTestPixels back = D3DTestBackBuffer(device());
+  const D3DTestPixels back = D3DTestBackBuffer(Device());
   // The quad reaches x 14.5 and y 24.5: pixels 10 to 14 and 20 to 24. Four texels over four
   // and a half pixels sample texel floor(k * 4 / 4.5) at pixel k: 0, 0, 1, 2, 3.
   for (int y = 20; y <= 24; ++y)
@@ -230,7 +230,7 @@ TEST_F(DrawTest, KeyedTexelsLeaveTheFrameAsItWas) {
   list->InitDevice();
   screen->Clear(10, 20, 30, 255);
   keyed->Draw(0, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, 0, bmAlpha);
-  const D3DTestPixels back = D3DTestBackBuffer(device());
+  const D3DTestPixels back = D3DTestBackBuffer(Device());
   // Two texels over two and a half pixels: pixels 0 and 1 sample the keyed one.
   EXPECT_EQ(back.at(0, 0) & 0xFFFFFF, 0x0A141Eu) << "no magenta shows";
   EXPECT_EQ(back.at(1, 1) & 0xFFFFFF, 0x0A141Eu) << "no magenta shows";

@@ -1,30 +1,14 @@
-// The image list's test bed: a headless form with a screen and an image list, message boxes
-// caught, pictures made to order, and the vertices the device was last given.
+// The image list's test bed: the components' common one with an image list on the form and
+// pictures made to order.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <array>
-#include <cstring>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/images/KelvoImageList.h"
 #include "engine/images/KelvoRenderer.h"
-#include "engine/screen/KelvoScreen.h"
-#include "platform/d3d8/D3D8Test.h"
 #include "platform/png/PNGObject.h"
-#include "platform/vcl/Forms.h"
-#include "platform/win/Windows.h"
-#include "platform/win/testing/WinTest.h"
-#include "tests/engine/SubmittedQuad.h"
-
-struct TShownBox {
-  std::string text;
-  std::string caption;
-  UINT type;
-};
+#include "tests/engine/EngineFixture.h"
 
 // The colour of a picture's pixel, 0xRRGGBB.
 using TPixelSource = std::function<uint32_t(int X, int Y)>;
@@ -46,26 +30,12 @@ inline TPNGObject MakePNG(int Width, int Height, const TPixelSource& Pixel) {
   return graphic;
 }
 
-class ImagesTest : public ::testing::Test {
+class ImagesTest : public EngineTest {
  protected:
   void SetUp() override {
-    win::UseHeadless();
+    EngineTest::SetUp();
     RegisterPNGObject();
-    liveObjectsBefore = D3DTestLiveObjects();
-    win::SetMessageBoxSink([this](const std::string& text, const std::string& caption, UINT type) {
-      boxes.push_back({text, caption, type});
-      return IDOK;
-    });
-    form = Create<TForm>(nullptr);
-    screen = Create<TKelvoScreen>(form);
     list = Create<TKelvoImageList>(form);
-  }
-
-  void TearDown() override {
-    delete form;
-    D3DSetDeviceOptions(D3DDeviceOptions{});
-    win::SetMessageBoxSink(nullptr);
-    EXPECT_EQ(D3DTestLiveObjects(), liveObjectsBefore) << "a device object was not released";
   }
 
   // An item as the form data restores it: the picture read straight in, the tile writers run.
@@ -81,14 +51,5 @@ class ImagesTest : public ::testing::Test {
     return item;
   }
 
-  IDirect3DDevice8* device() const { return screen->Device(); }
-
-  // The four vertices the screen last put into its vertex buffer.
-  std::array<TKelvoVertex, 4> SubmittedQuad() const { return ::SubmittedQuad(device()); }
-
-  TForm* form = nullptr;
-  TKelvoScreen* screen = nullptr;
   TKelvoImageList* list = nullptr;
-  std::vector<TShownBox> boxes;
-  int liveObjectsBefore = 0;
 };

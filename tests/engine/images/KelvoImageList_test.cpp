@@ -187,16 +187,16 @@ TEST_F(ImageListTest, ResetKeepsTheTextureAndMakesTheItemReadyAgain) {
   screen->Initialize();
   IDirect3DTexture8* texture = item->Texture();
   ASSERT_NE(texture, nullptr);
-  D3DTestClearCallCounts(device());
+  D3DTestClearCallCounts(Device());
 
-  D3DTestLoseDevice(device());
+  D3DTestLoseDevice(Device());
   screen->BeginScene();  // frees the device objects, resets, makes them again
-  EXPECT_EQ(D3DTestCallCounts(device()).Reset, 1);
+  EXPECT_EQ(D3DTestCallCounts(Device()).Reset, 1);
   EXPECT_TRUE(item->Ready());
   EXPECT_EQ(item->Texture(), texture);
-  EXPECT_EQ(item->Device(), device());
+  EXPECT_EQ(item->Device(), Device());
   EXPECT_EQ(item->PatternCount(), 10);
-  EXPECT_EQ(D3DTestCallCounts(device()).CreateTexture, 0);
+  EXPECT_EQ(D3DTestCallCounts(Device()).CreateTexture, 0);
 }
 
 TEST_F(ImageListTest, FreeDeviceDropsTheTextureOnlyWhenAsked) {

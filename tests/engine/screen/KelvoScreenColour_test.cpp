@@ -54,20 +54,6 @@ TKelvoVertex At(float X, float Y, D3DCOLOR Color = 0xFFFFFFFF) {
   return {X, Y, 0, 1, Color, 0.25f, 0.75f};
 }
 
-std::vector<TKelvoVertex> StreamContents(IDirect3DDevice8* device, size_t count) {
-  TComRef<IDirect3DVertexBuffer8> buffer;
-  UINT stride = 0;
-  device->GetStreamSource(0, &buffer, &stride);
-  std::vector<TKelvoVertex> vertices(count);
-  BYTE* data = nullptr;
-  if (buffer &&
-      SUCCEEDED(buffer->Lock(0, UINT(count * sizeof(TKelvoVertex)), &data, D3DLOCK_READONLY))) {
-    std::memcpy(vertices.data(), data, count * sizeof(TKelvoVertex));
-    buffer->Unlock();
-  }
-  return vertices;
-}
-
 class ScreenVertexTest : public ScreenTest {
  protected:
   void SetUp() override {
@@ -90,10 +76,10 @@ TEST_F(ScreenVertexTest, DefaultSettingsKeepPositionsAndTakeColoursTimes255Over2
   EXPECT_EQ(quad[3].TV, 0.75f);
 
   // The device reads what was submitted, as 0x144 vertices 28 bytes apart.
-  const std::vector<TKelvoVertex> stream = StreamContents(device(), 4);
+  const std::vector<TKelvoVertex> stream = StreamContents(4);
   EXPECT_EQ(std::memcmp(stream.data(), quad.data(), sizeof quad), 0);
   DWORD fvf = 0;
-  device()->GetVertexShader(&fvf);
+  Device()->GetVertexShader(&fvf);
   EXPECT_EQ(fvf, 0x144u);
 
   // Submitted again without being set again, they take the tint a second time.
@@ -144,9 +130,9 @@ TEST_F(ScreenVertexTest, SubmittedQuadIsDrawnWithTheTint) {
   std::array<TKelvoVertex, 4> quad{At(0, 0, 0xFF204060), At(4, 0, 0xFF204060), At(4, 4, 0xFF204060),
                                    At(0, 4, 0xFF204060)};
   screen->SubmitVertices(quad.data(), 4);
-  device()->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
+  Device()->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
   screen->EndScene();
-  const D3DTestPixels pixels = D3DTestBackBuffer(device());
+  const D3DTestPixels pixels = D3DTestBackBuffer(Device());
   EXPECT_EQ(pixels.at(0, 0), 0xFF1F3F5Fu);
   EXPECT_EQ(pixels.at(3, 3), 0xFF1F3F5Fu);
   EXPECT_EQ(pixels.at(4, 4), 0xFF000000u);
@@ -155,9 +141,9 @@ TEST_F(ScreenVertexTest, SubmittedQuadIsDrawnWithTheTint) {
 TEST_F(ScreenVertexTest, SubmissionBeyondTheBufferCopiesNothingAndFails) {
   TKelvoVertex first = At(7, 8);
   screen->SubmitVertices(&first, 1);
-  std::vector<TKelvoVertex> tooMany(TKelvoScreen::KelvoVertexCapacity + 1, At(1, 2));
+  std::vector<TKelvoVertex> tooMany(TKelvoScreen::kKelvoVertexCapacity + 1, At(1, 2));
   EXPECT_TRUE(FAILED(screen->SubmitVertices(tooMany.data(), int32_t(tooMany.size()))));
-  const TKelvoVertex kept = StreamContents(device(), 1)[0];
+  const TKelvoVertex kept = StreamContents(1)[0];
   EXPECT_EQ(kept.X, 7.0f);
   EXPECT_EQ(kept.Color, 0xFEFEFEFEu);
 }

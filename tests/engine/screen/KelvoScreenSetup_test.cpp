@@ -1,5 +1,6 @@
 // Construction, stored settings, present parameters, device creation and its failures, the
 // device-resource chains, linking of family components and destruction.
+#include <algorithm>
 #include <array>
 
 #include "platform/vcl/FormReader.h"
@@ -8,7 +9,20 @@
 
 namespace {
 
-using ScreenSetupTest = ScreenTest;
+class ScreenSetupTest : public ScreenTest {
+ protected:
+  void ExpectDeviceInTheScreenStates() const {
+    for (const TKelvoRenderState& state : kKelvoRenderStates) {
+      DWORD value = 0xDEADu;
+      if (state.Stage)
+        Device()->GetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(state.State), &value);
+      else
+        Device()->GetRenderState(D3DRENDERSTATETYPE(state.State), &value);
+      EXPECT_EQ(value, state.Value)
+          << (state.Stage ? "stage state " : "render state ") << state.State;
+    }
+  }
+};
 
 TEST_F(ScreenSetupTest, ConstructionSetsTheProcessSeparatorAndTheInitialSettings) {
   DecimalSeparator = ',';
@@ -132,7 +146,7 @@ TEST_F(ScreenSetupTest, WindowedParametersFollowTheWindowAndTheDesktop) {
   EXPECT_EQ(p.Flags, 0u);
   EXPECT_EQ(p.FullScreen_RefreshRateInHz, 0u);
   EXPECT_EQ(p.FullScreen_PresentationInterval, D3DPRESENT_INTERVAL_DEFAULT);
-  EXPECT_EQ(D3DTestBackBuffer(device()).width, 700);
+  EXPECT_EQ(D3DTestBackBuffer(Device()).width, 700);
   EXPECT_TRUE(screen->CanDraw());
 }
 
@@ -171,7 +185,7 @@ TEST_P(FullScreenParameters, FollowTheAcceptedSizesAndTheDepth) {
   EXPECT_EQ(p.FullScreen_PresentationInterval, c.interval);
   EXPECT_EQ(p.Windowed, FALSE);
   EXPECT_EQ(p.Flags, D3DPRESENTFLAG_LOCKABLE_BACKBUFFER);
-  EXPECT_NE(device(), nullptr);
+  EXPECT_NE(Device(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,42 +203,21 @@ TEST_F(ScreenSetupTest, InitializeSetsTheDefaultStatesBuffersAndCursor) {
   screen->SetShowMouseCursor(false);
   EXPECT_EQ(screen->Initialize(), 0);
   EXPECT_EQ(win::CursorDisplayCount(), cursorBefore - 1);
-  // Nine render states; eight stage states, the minification filter twice (point, then none).
-  EXPECT_EQ(D3DTestCallCounts(device()).SetRenderState, 9);
-  EXPECT_EQ(D3DTestCallCounts(device()).SetTextureStageState, 9);
-
-  const std::array<std::pair<D3DRENDERSTATETYPE, DWORD>, 9> renderStates{
-      {{D3DRS_LIGHTING, FALSE},
-       {D3DRS_LASTPIXEL, TRUE},
-       {D3DRS_CULLMODE, D3DCULL_NONE},
-       {D3DRS_ZENABLE, D3DZB_TRUE},
-       {D3DRS_ALPHABLENDENABLE, TRUE},
-       {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
-       {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
-       {D3DRS_DITHERENABLE, FALSE},
-       {D3DRS_FILLMODE, D3DFILL_SOLID}}};
-  for (const auto& [state, value] : renderStates) EXPECT_EQ(renderState(state), value) << state;
-  const std::array<std::pair<D3DTEXTURESTAGESTATETYPE, DWORD>, 8> stageStates{
-      {{D3DTSS_COLOROP, D3DTOP_MODULATE},
-       {D3DTSS_COLORARG1, D3DTA_TEXTURE},
-       {D3DTSS_COLORARG2, D3DTA_DIFFUSE},
-       {D3DTSS_ALPHAOP, D3DTOP_MODULATE},
-       {D3DTSS_ALPHAARG1, D3DTA_TEXTURE},
-       {D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
-       {D3DTSS_MAGFILTER, D3DTEXF_POINT},
-       {D3DTSS_MINFILTER, D3DTEXF_NONE}}};
-  for (const auto& [state, value] : stageStates) {
-    DWORD actual = 0xDEAD;
-    device()->GetTextureStageState(0, state, &actual);
-    EXPECT_EQ(actual, value) << state;
-  }
+  ExpectDeviceInTheScreenStates();
+  // One call for each state, and one more for the minification filter, given point sampling
+  // before it is switched off.
+  const auto stageStates = std::count_if(kKelvoRenderStates.begin(), kKelvoRenderStates.end(),
+                                         [](const TKelvoRenderState& S) { return S.Stage; });
+  const D3DDeviceCallCounts counts = D3DTestCallCounts(Device());
+  EXPECT_EQ(counts.SetRenderState, int(kKelvoRenderStates.size() - size_t(stageStates)));
+  EXPECT_EQ(counts.SetTextureStageState, int(stageStates) + 1);
 
   DWORD fvf = 0;
-  device()->GetVertexShader(&fvf);
+  Device()->GetVertexShader(&fvf);
   EXPECT_EQ(fvf, 0x144u);
   TComRef<IDirect3DVertexBuffer8> stream;
   UINT stride = 0;
-  device()->GetStreamSource(0, &stream, &stride);
+  Device()->GetStreamSource(0, &stream, &stride);
   EXPECT_TRUE(stream);
   EXPECT_EQ(stride, 28u);
   // Room for exactly 32768 vertices.
@@ -234,10 +227,18 @@ TEST_F(ScreenSetupTest, InitializeSetsTheDefaultStatesBuffersAndCursor) {
   EXPECT_NE(stream->Lock(0, 917505, &data, 0), D3D_OK);
 
   D3DGAMMARAMP ramp{};
-  device()->GetGammaRamp(&ramp);
+  Device()->GetGammaRamp(&ramp);
   EXPECT_EQ(ramp.red[0], 0);
   EXPECT_EQ(ramp.green[1], 256);
   EXPECT_EQ(ramp.blue[255], 65280);
+}
+
+TEST_F(ScreenSetupTest, AResetDeviceIsGivenTheScreenStatesAgain) {
+  screen->Initialize();
+  D3DTestLoseDevice(Device(), true);
+  screen->BeginScene();
+  ASSERT_EQ(D3DTestCallCounts(Device()).Reset, 1);
+  ExpectDeviceInTheScreenStates();
 }
 
 TEST_F(ScreenSetupTest, HardwareFallsBackToSoftwareOnce) {
@@ -249,7 +250,7 @@ TEST_F(ScreenSetupTest, HardwareFallsBackToSoftwareOnce) {
 }
 
 TEST_F(ScreenSetupTest, FailedCreationIsFatal) {
-  const std::vector<TMessageBox> expected{
+  const std::vector<TShownBox> expected{
       {"Could not find any compatible Direct3D\ndevices.", "Error", MB_OKCANCEL},
       {"This application will now exit.", "Error", MB_OKCANCEL}};
   struct Case {

@@ -1,30 +1,12 @@
-// The screen's test bed: a headless form holding a screen, message boxes, beeps and the exit
-// caught, and family components that write what the screen asks of them into a journal.
+// The screen's test bed: the components' common one with beeps caught, the cursor's display
+// count noted, and family components that write what the screen asks of them into a journal.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/screen/KelvoScreen.h"
-#include "platform/d3d8/D3D8Test.h"
-#include "platform/vcl/Forms.h"
 #include "platform/vcl/KelvoComponent.h"
-#include "platform/win/Windows.h"
-#include "platform/win/testing/WinTest.h"
-
-// Thrown by the exit hook, so that a fatal error ends the test's call instead of the process.
-struct TExitRequested {
-  UINT code;
-};
-
-struct TMessageBox {
-  std::string text;
-  std::string caption;
-  UINT type;
-  bool operator==(const TMessageBox&) const = default;
-};
+#include "tests/engine/EngineFixture.h"
 
 // A family component of a chosen kind.
 class TProbe : public TComponent, public IKelvoComponent {
@@ -47,37 +29,24 @@ class TProbe : public TComponent, public IKelvoComponent {
   std::vector<std::string>* FJournal;
 };
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public EngineTest {
  protected:
   void SetUp() override {
-    win::UseHeadless();
-    liveObjectsBefore = D3DTestLiveObjects();
+    EngineTest::SetUp();
     cursorBefore = win::CursorDisplayCount();
-    win::SetMessageBoxSink([this](const std::string& text, const std::string& caption, UINT type) {
-      boxes.push_back({text, caption, type});
-      return IDOK;
-    });
-    win::SetBeepSink([this](UINT type) { beeps.push_back(type); });
-    win::SetExitHook([](UINT code) { throw TExitRequested{code}; });
-    form = Create<TForm>(nullptr);
-    screen = Create<TKelvoScreen>(form);
+    win::SetBeepSink([this](UINT Type) { beeps.push_back(Type); });
   }
 
   void TearDown() override {
-    delete form;
-    D3DTestFailCreateDevice(0);
-    D3DTestFailGetDeviceCaps(0);
-    win::SetMessageBoxSink(nullptr);
+    EngineTest::TearDown();
     win::SetBeepSink(nullptr);
-    win::SetExitHook(nullptr);
-    EXPECT_EQ(D3DTestLiveObjects(), liveObjectsBefore) << "a device object was not released";
   }
 
   // The screen's events, written into the journal.
   void WatchEvents() {
-    screen->SetOnInit([this](TObject* Sender) { note(Sender, "OnInit"); });
-    screen->SetOnUnInit([this](TObject* Sender) { note(Sender, "OnUnInit"); });
-    screen->SetOnDestroy([this](TObject* Sender) { note(Sender, "OnDestroy"); });
+    screen->SetOnInit([this](TObject* Sender) { Note(Sender, "OnInit"); });
+    screen->SetOnUnInit([this](TObject* Sender) { Note(Sender, "OnUnInit"); });
+    screen->SetOnDestroy([this](TObject* Sender) { Note(Sender, "OnDestroy"); });
   }
 
   TProbe* AddProbe(TKelvoKind Kind, const std::string& Label) {
@@ -95,24 +64,18 @@ class ScreenTest : public ::testing::Test {
     return 0;
   }
 
-  IDirect3DDevice8* device() const { return screen->Device(); }
-
-  DWORD renderState(D3DRENDERSTATETYPE State) const {
+  DWORD RenderState(D3DRENDERSTATETYPE State) const {
     DWORD value = 0;
-    device()->GetRenderState(State, &value);
+    Device()->GetRenderState(State, &value);
     return value;
   }
 
-  TForm* form = nullptr;
-  TKelvoScreen* screen = nullptr;
-  std::vector<TMessageBox> boxes;
   std::vector<UINT> beeps;
   std::vector<std::string> journal;
-  int liveObjectsBefore = 0;
   int cursorBefore = 0;
 
  private:
-  void note(TObject* Sender, const std::string& Event) {
+  void Note(TObject* Sender, const std::string& Event) {
     EXPECT_EQ(Sender, screen);
     journal.push_back(Event);
   }

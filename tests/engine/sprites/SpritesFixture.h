@@ -1,32 +1,16 @@
-// The sprite engine's test bed: a headless form with a screen, a sprite engine and an image
-// list on a running software device, message boxes caught, pictures drawn in characters, and a
-// sprite that writes what the engine asks of it into a journal.
+// The sprite engine's test bed: the components' common one with a sprite engine and an image
+// list on a running device, pictures drawn in characters, and a sprite that writes what the
+// engine asks of it into a journal.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <array>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/images/KelvoImageList.h"
-#include "engine/screen/KelvoScreen.h"
 #include "engine/sprites/KelvoSprite.h"
-#include "platform/d3d8/D3D8Test.h"
 #include "platform/png/PNGObject.h"
-#include "platform/vcl/Forms.h"
-#include "platform/win/Windows.h"
-#include "platform/win/testing/WinTest.h"
-#include "tests/engine/SubmittedQuad.h"
-
-struct TShownBox {
-  std::string text;
-  std::string caption;
-  UINT type;
-  bool operator==(const TShownBox&) const = default;
-};
+#include "tests/engine/EngineFixture.h"
 
 // Journals what the engine and the collision tests ask of it, under its name.
 class TProbeSprite : public TSprite {
@@ -53,27 +37,14 @@ class TProbeSprite : public TSprite {
   std::vector<std::string>* FJournal;
 };
 
-class SpritesTest : public ::testing::Test {
+class SpritesTest : public EngineTest {
  protected:
   void SetUp() override {
-    win::UseHeadless();
+    EngineTest::SetUp();
     RegisterPNGObject();
-    liveObjectsBefore = D3DTestLiveObjects();
-    win::SetMessageBoxSink([this](const std::string& text, const std::string& caption, UINT type) {
-      boxes.push_back({text, caption, type});
-      return IDCANCEL;
-    });
-    form = Create<TForm>(nullptr);
-    screen = Create<TKelvoScreen>(form);
     engine = Create<TKelvoSprite>(form);
     list = Create<TKelvoImageList>(form);
     screen->Initialize();
-  }
-
-  void TearDown() override {
-    delete form;
-    win::SetMessageBoxSink(nullptr);
-    EXPECT_EQ(D3DTestLiveObjects(), liveObjectsBefore) << "a device object was not released";
   }
 
   // A ready picture drawn in characters, one string per row: '.' is fuchsia, keyed out to
@@ -128,32 +99,22 @@ class SpritesTest : public ::testing::Test {
     return names;
   }
 
-  // Clears the back buffer, draws every sprite and gives the top-left corner of what was drawn
+  // Draws every sprite into a cleared frame and gives the top-left corner of what was drawn
   // (-1, -1 when nothing was).
   POINT DrawFrame() {
-    screen->BeginScene();
-    screen->Clear(0, 0, 0, 0);
-    engine->Draw();
-    const D3DTestPixels pixels = D3DTestBackBuffer(screen->Device());
+    const std::vector<uint32_t> frame = Frame([this] { engine->Draw(); });
+    const auto width = int(screen->PresentParams().BackBufferWidth);
     POINT corner{-1, -1};
-    for (int y = 0; y < pixels.height; ++y)
-      for (int x = 0; x < pixels.width; ++x)
-        if ((pixels.at(x, y) & 0xFFFFFF) != 0) {
-          if (corner.y < 0) corner.y = y;
-          if (corner.x < 0 || x < corner.x) corner.x = x;
-        }
-    screen->EndScene();
+    for (size_t i = 0; i < frame.size(); ++i) {
+      if ((frame[i] & 0xFFFFFF) == 0) continue;
+      const int x = int(i) % width, y = int(i) / width;
+      if (corner.y < 0) corner.y = y;
+      if (corner.x < 0 || x < corner.x) corner.x = x;
+    }
     return corner;
   }
 
-  // The four vertices the screen last put into its vertex buffer.
-  std::array<TKelvoVertex, 4> SubmittedQuad() const { return ::SubmittedQuad(screen->Device()); }
-
-  TForm* form = nullptr;
-  TKelvoScreen* screen = nullptr;
   TKelvoSprite* engine = nullptr;
   TKelvoImageList* list = nullptr;
-  std::vector<TShownBox> boxes;
   std::vector<std::string> journal;
-  int liveObjectsBefore = 0;
 };

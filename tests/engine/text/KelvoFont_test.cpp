@@ -1,33 +1,22 @@
 // The text component on a real software device: colour handling, where text lands, the blend
 // mode around a run of text, drawing without a font object or device, the default font, and the
 // font object's life across device resets, font changes and destruction.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/screen/KelvoScreen.h"
 #include "engine/text/KelvoFont.h"
-#include "platform/d3d8/D3D8Test.h"
 #include "platform/d3dx8/d3dx8.h"
 #include "platform/vcl/FormReader.h"
-#include "platform/vcl/Forms.h"
-#include "platform/win/Windows.h"
-#include "platform/win/testing/WinTest.h"
+#include "tests/engine/EngineFixture.h"
 
 namespace {
 
 constexpr D3DCOLOR kBlack = 0xFF000000;
 constexpr D3DCOLOR kGreen = 0xFF00FF00;
 constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
-
-// Thrown by the exit hook, so that a fatal error fails the test instead of ending the run.
-struct TExitRequested {
-  UINT code;
-};
 
 // The pixels of a frame that differ from the black background.
 struct Ink {
@@ -58,18 +47,13 @@ bool DrawnInColour(const std::vector<uint32_t>& frame, D3DCOLOR color) {
   return full;
 }
 
-class TextTest : public ::testing::Test {
+class TextTest : public EngineTest {
  protected:
   static constexpr int kWidth = 96;
   static constexpr int kHeight = 40;
 
   void SetUp() override {
-    win::UseHeadless();
-    liveBefore = D3DTestLiveObjects();
-    win::SetMessageBoxSink([](const std::string&, const std::string&, UINT) { return IDOK; });
-    win::SetExitHook([](UINT code) { throw TExitRequested{code}; });
-    form = Create<TForm>(nullptr);
-    screen = Create<TKelvoScreen>(form);
+    EngineTest::SetUp();
     screen->SetWidth(kWidth);
     screen->SetHeight(kHeight);
     screen->SetZBuffer(false);
@@ -77,30 +61,9 @@ class TextTest : public ::testing::Test {
     font->SetKelvoScreen(screen);
   }
 
-  void TearDown() override {
-    delete form;
-    win::SetMessageBoxSink(nullptr);
-    win::SetExitHook(nullptr);
-    EXPECT_EQ(D3DTestLiveObjects(), liveBefore) << "a device object was not released";
-  }
-
   // Brings the device up; the screen's chain gives every font on the form its font object.
   void Start() { ASSERT_NO_THROW(screen->Initialize()); }
 
-  IDirect3DDevice8* device() const { return screen->Device(); }
-
-  // One scene cleared to black with `draw` inside; the back buffer as it stands before present.
-  std::vector<uint32_t> Frame(const std::function<void()>& draw) {
-    screen->BeginScene();
-    screen->Clear(0, 0, 0, 255);
-    draw();
-    const D3DTestPixels pixels = D3DTestBackBuffer(device());
-    std::vector<uint32_t> frame;
-    for (int y = 0; y < pixels.height; ++y)
-      for (int x = 0; x < pixels.width; ++x) frame.push_back(pixels.at(x, y));
-    screen->EndScene();
-    return frame;
-  }
   // A run of text as the demo draws it.
   std::vector<uint32_t> TextFrame(TKelvoFont* Font, int X, int Y, const std::string& Text) {
     return Frame([&] {
@@ -110,10 +73,7 @@ class TextTest : public ::testing::Test {
     });
   }
 
-  TForm* form = nullptr;
-  TKelvoScreen* screen = nullptr;
   TKelvoFont* font = nullptr;
-  int liveBefore = 0;
 };
 
 TEST_F(TextTest, ColourIsTransparentUntilChosenThenTextLandsWhereAsked) {
@@ -176,12 +136,12 @@ TEST_F(TextTest, EndTextSelectsTheModeOfBeginTextAgainOnlyWhenAnotherWasChosen) 
   std::strcpy(description.lfFaceName, "Arial");
   const HFONT handle = CreateFontIndirectA(&description);
   TComRef<ID3DXFont> bare;
-  ASSERT_EQ(D3DXCreateFont(device(), handle, &bare), D3D_OK);
+  ASSERT_EQ(D3DXCreateFont(Device(), handle, &bare), D3D_OK);
   DeleteObject(handle);
   bare->Begin();
-  D3DTestClearCallCounts(device());
+  D3DTestClearCallCounts(Device());
   bare->End();
-  const int endOnly = D3DTestCallCounts(device()).SetRenderState;
+  const int endOnly = D3DTestCallCounts(Device()).SetRenderState;
 
   struct Case {
     int32_t atBegin;
@@ -197,9 +157,9 @@ TEST_F(TextTest, EndTextSelectsTheModeOfBeginTextAgainOnlyWhenAnotherWasChosen) 
       font->BeginText();
       font->TextOut(2, 2, "H");
       screen->SetBlendMode(c.between);
-      D3DTestClearCallCounts(device());
+      D3DTestClearCallCounts(Device());
       font->EndText();
-      endTextCalls = D3DTestCallCounts(device()).SetRenderState;
+      endTextCalls = D3DTestCallCounts(Device()).SetRenderState;
     });
     EXPECT_EQ(endTextCalls, endOnly + c.extraCalls);
     EXPECT_EQ(screen->CurrentBlendMode(), c.atBegin);
@@ -230,12 +190,12 @@ TEST_F(TextTest, DrawsNothingWithoutAFontObjectOrADevice) {
     SCOPED_TRACE(silent == unlinked ? "unlinked" : silent == font ? "freed" : "never made");
     int calls = -1;
     const std::vector<uint32_t> frame = Frame([&] {
-      D3DTestClearCallCounts(device());
+      D3DTestClearCallCounts(Device());
       silent->BeginText();
       silent->TextOut(4, 4, "HH");
       silent->TextOut(4, 4, "HH", 255, 255, 255, 255);
       silent->EndText();
-      calls = D3DTestCallCounts(device()).total;
+      calls = D3DTestCallCounts(Device()).total;
     });
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(InkOf(frame, kWidth).count, 0);
@@ -255,7 +215,7 @@ TEST_F(TextTest, InitDeviceBeforeSetFontUsesTheFrameworkFontsFaceAtTheDefaultHei
   std::strcpy(description.lfFaceName, "MS Sans Serif");
   const HFONT handle = CreateFontIndirectA(&description);
   TComRef<ID3DXFont> expected;
-  ASSERT_EQ(D3DXCreateFont(device(), handle, &expected), D3D_OK);
+  ASSERT_EQ(D3DXCreateFont(Device(), handle, &expected), D3D_OK);
   DeleteObject(handle);
   EXPECT_EQ(Frame([&] {
               RECT rect{4, 4, 0, 0};
@@ -272,9 +232,9 @@ TEST_F(TextTest, FontObjectIsRemadeForEachDeviceAndReleasedWhenDone) {
   const int live = D3DTestLiveObjects();
 
   // A reset runs FreeDevice and InitDevice through the screen's chains.
-  D3DTestLoseDevice(device(), true);
+  D3DTestLoseDevice(Device(), true);
   screen->BeginScene();  // resets, and skips the frame of the reset
-  EXPECT_EQ(device()->TestCooperativeLevel(), D3D_OK);
+  EXPECT_EQ(Device()->TestCooperativeLevel(), D3D_OK);
   EXPECT_EQ(TextFrame(font, 4, 4, "Hi"), before);
   EXPECT_EQ(D3DTestLiveObjects(), live);
 
