@@ -13,7 +13,7 @@
 #include "engine/images/KelvoImageList.h"
 #include "engine/images/KelvoRenderer.h"
 #include "engine/screen/KelvoScreen.h"
-#include "platform/d3d8/D3D8Test.h"
+#include "platform/d3d8/testing/D3D8Test.h"
 #include "platform/png/PNGObject.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"

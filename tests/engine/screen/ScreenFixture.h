@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/screen/KelvoScreen.h"
-#include "platform/d3d8/D3D8Test.h"
+#include "platform/d3d8/testing/D3D8Test.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/KelvoComponent.h"
 #include "platform/win/Windows.h"

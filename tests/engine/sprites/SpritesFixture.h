@@ -14,7 +14,7 @@
 #include "engine/images/KelvoImageList.h"
 #include "engine/screen/KelvoScreen.h"
 #include "engine/sprites/KelvoSprite.h"
-#include "platform/d3d8/D3D8Test.h"
+#include "platform/d3d8/testing/D3D8Test.h"
 #include "platform/png/PNGObject.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"

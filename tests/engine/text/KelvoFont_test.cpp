@@ -11,7 +11,7 @@
 
 #include "engine/screen/KelvoScreen.h"
 #include "engine/text/KelvoFont.h"
-#include "platform/d3d8/D3D8Test.h"
+#include "platform/d3d8/testing/D3D8Test.h"
 #include "platform/d3dx8/d3dx8.h"
 #include "platform/vcl/FormReader.h"
 #include "platform/vcl/Forms.h"

@@ -2,12 +2,12 @@
 // references, presenting and the front buffer, and the test seams.
 #include <gtest/gtest.h>
 
-#include "tests/platform/d3d8/DeviceFixture.h"
+#include "tests/platform/d3d8/DrawingFixture.h"
 
 namespace d3d8test {
 namespace {
 
-using DeviceTest = DeviceFixture;
+using DeviceTest = DrawingFixture;
 
 DWORD RenderState(IDirect3DDevice8* device, D3DRENDERSTATETYPE state) {
   DWORD value = 0xDEADBEEF;
