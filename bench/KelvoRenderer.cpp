@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bench/Renderers.h"
+#include "engine/screen/KelvoScreen.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/win/Windows.h"
 #include "platform/win/testing/WinTest.h"
@@ -84,18 +85,15 @@ class KelvoRenderer final : public Renderer {
   }
 
  private:
+  // The states the screen component gives every device.
   void SetSystemStates() {
-    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_NONE);
-    SetBlend(Blend::kAlpha);
+    for (const TKelvoRenderState& s : kKelvoRenderStates) {
+      if (s.Stage)
+        device_->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(s.State), s.Value);
+      else
+        device_->SetRenderState(D3DRENDERSTATETYPE(s.State), s.Value);
+    }
+    current_ = Blend::kAlpha;
   }
 
   // Like the system's blend-mode switch: two state calls only when the mode changes.

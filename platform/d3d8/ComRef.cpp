@@ -1,23 +1,15 @@
-// The count of live counted objects.
+// Counted objects tell the device observer when they come and go.
 #include "platform/d3d8/ComRef.h"
 
-#include "platform/d3d8/D3D8Test.h"
+#include "platform/d3d8/DeviceObserver.h"
 
 namespace d3d8 {
 
-namespace {
-int liveObjects = 0;
+void NoteObjectCreated(IUnknown* object) {
+  DeviceObserver::Current().Created(object);
 }
-
-void NoteObjectCreated() {
-  ++liveObjects;
-}
-void NoteObjectDestroyed() {
-  --liveObjects;
+void NoteObjectDestroyed(IUnknown* object) {
+  DeviceObserver::Current().Destroyed(object);
 }
 
 }  // namespace d3d8
-
-int D3DTestLiveObjects() {
-  return d3d8::liveObjects;
-}

@@ -19,9 +19,9 @@ class IUnknown {
 
 namespace d3d8 {
 // Every object made from a TRefCounted (device objects, and the helper objects built on them)
-// is counted while it exists, so tests can check that every reference was given back.
-void NoteObjectCreated();
-void NoteObjectDestroyed();
+// is reported to the device observer as it comes and goes (DeviceObserver.h).
+void NoteObjectCreated(IUnknown* object);
+void NoteObjectDestroyed(IUnknown* object);
 }  // namespace d3d8
 
 // Implements the counting for an interface; the object starts with one reference, the one its
@@ -29,7 +29,7 @@ void NoteObjectDestroyed();
 template <class Interface>
 class TRefCounted : public Interface {
  public:
-  TRefCounted() { d3d8::NoteObjectCreated(); }
+  TRefCounted() { d3d8::NoteObjectCreated(this); }
   TRefCounted(const TRefCounted&) = delete;
   TRefCounted& operator=(const TRefCounted&) = delete;
 
@@ -41,7 +41,7 @@ class TRefCounted : public Interface {
   }
 
  protected:
-  ~TRefCounted() override { d3d8::NoteObjectDestroyed(); }
+  ~TRefCounted() override { d3d8::NoteObjectDestroyed(this); }
 
  private:
   ULONG count_ = 1;

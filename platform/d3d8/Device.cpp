@@ -8,7 +8,6 @@
 #include "platform/d3d8/PixelFormat.h"
 #include "platform/d3d8/PresentParameters.h"
 #include "platform/d3d8/Surface.h"
-#include "platform/d3d8/TestHooks.h"
 #include "platform/d3d8/VertexFormat.h"
 
 namespace d3d8 {
@@ -63,14 +62,14 @@ bool SameVertex(const RasterVertex& a, const RasterVertex& b) {
 }  // namespace
 
 Device::Device(IDirect3D8* direct3d, D3DDEVTYPE type, HWND focusWindow,
-               const D3DPRESENT_PARAMETERS& params, const D3DDeviceOptions& options)
+               const D3DPRESENT_PARAMETERS& params)
     : direct3d_(direct3d),
       type_(type),
       focusWindow_(focusWindow),
       window_(PresentWindow(params, focusWindow)),
-      options_(options),
+      options_(nextOptions_),
       gamma_(IdentityRamp()) {
-  NoteObjectCreated();
+  NoteObjectCreated(this);
   frame_.Create(params);
   rasterizer_.SetTarget(frame_.Target());
   ResetStates();
@@ -78,7 +77,7 @@ Device::Device(IDirect3D8* direct3d, D3DDEVTYPE type, HWND focusWindow,
 }
 
 Device::~Device() {
-  NoteObjectDestroyed();
+  NoteObjectDestroyed(this);
 }
 
 // ---- References ------------------------------------------------------------------------------
@@ -119,9 +118,8 @@ void Device::ResourceDestroyed(D3DPOOL pool) {
   if (references_ == 0 && resources_ == 0) delete this;
 }
 
-void Device::Count(int D3DDeviceCallCounts::*counter) {
-  ++counts_.total;
-  if (counter) ++(counts_.*counter);
+HRESULT Device::Enter(DeviceCall call) {
+  return DeviceObserver::Current().Entering(this, call);
 }
 
 // ---- Loss and reset --------------------------------------------------------------------------
@@ -136,17 +134,18 @@ void Device::PollWindow() {
   if (minimised || (!visible && windowShown_)) {
     status_ = Status::kLost;
   } else if (status_ == Status::kLost && !holdLost_) {
-    status_ = Status::kNotReset;
+    Lose(/*resettable=*/true);
   }
 }
 
-void Device::LoseForTest(bool resettable) {
+void Device::Lose(bool resettable) {
   holdLost_ = !resettable;
   status_ = resettable ? Status::kNotReset : Status::kLost;
 }
 
 HRESULT Device::TestCooperativeLevel() {
-  Count(&D3DDeviceCallCounts::TestCooperativeLevel);
+  if (const HRESULT refused = Enter(DeviceCall::kTestCooperativeLevel); FAILED(refused))
+    return refused;
   PollWindow();
   switch (status_) {
     case Status::kLost:
@@ -171,7 +170,7 @@ void Device::ResetStates() {
 }
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params) {
-  Count(&D3DDeviceCallCounts::Reset);
+  if (const HRESULT refused = Enter(DeviceCall::kReset); FAILED(refused)) return refused;
   if (!params) return D3DERR_INVALIDCALL;
   PollWindow();
   if (status_ == Status::kLost) return D3DERR_DEVICELOST;
@@ -197,8 +196,8 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params) {
 // ---- Display ---------------------------------------------------------------------------------
 
 HRESULT Device::GetDeviceCaps(D3DCAPS8* caps) {
-  Count(nullptr);
-  if (!caps || TakeDeviceCapsFailure()) return D3DERR_INVALIDCALL;
+  if (const HRESULT refused = Enter(DeviceCall::kGetDeviceCaps); FAILED(refused)) return refused;
+  if (!caps) return D3DERR_INVALIDCALL;
   *caps = D3DCAPS8{};
   caps->DeviceType = type_;
   caps->AdapterOrdinal = D3DADAPTER_DEFAULT;
@@ -226,7 +225,7 @@ D3DDISPLAYMODE Device::DisplayMode() const {
 }
 
 HRESULT Device::GetDisplayMode(D3DDISPLAYMODE* mode) {
-  Count(nullptr);
+  if (const HRESULT refused = Enter(DeviceCall::kGetDisplayMode); FAILED(refused)) return refused;
   if (!mode) return D3DERR_INVALIDCALL;
   *mode = DisplayMode();
   return D3D_OK;
@@ -234,7 +233,7 @@ HRESULT Device::GetDisplayMode(D3DDISPLAYMODE* mode) {
 
 HRESULT Device::Present(const RECT* source, const RECT* dest, HWND destWindow,
                         const void* dirtyRegion) {
-  Count(&D3DDeviceCallCounts::Present);
+  if (const HRESULT refused = Enter(DeviceCall::kPresent); FAILED(refused)) return refused;
   (void)dirtyRegion;
   PollWindow();
   if (status_ != Status::kOperational) return D3DERR_DEVICELOST;
@@ -248,7 +247,7 @@ HRESULT Device::Present(const RECT* source, const RECT* dest, HWND destWindow,
 // What the display shows: the desktop (black) with the window's client area where it sits;
 // in full-screen mode, the whole display.
 HRESULT Device::GetFrontBuffer(IDirect3DSurface8* dest) {
-  Count(nullptr);
+  if (const HRESULT refused = Enter(DeviceCall::kGetFrontBuffer); FAILED(refused)) return refused;
   PollWindow();
   if (status_ != Status::kOperational) return D3DERR_DEVICELOST;
   auto* surface = dynamic_cast<Surface*>(dest);
@@ -279,7 +278,7 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* dest) {
 
 // The ramp shows only in full-screen mode; a windowed device keeps it for later.
 void Device::SetGammaRamp(DWORD flags, const D3DGAMMARAMP* ramp) {
-  Count(&D3DDeviceCallCounts::SetGammaRamp);
+  Enter(DeviceCall::kSetGammaRamp);
   (void)flags;
   if (!ramp) return;
   gamma_ = *ramp;
@@ -287,7 +286,7 @@ void Device::SetGammaRamp(DWORD flags, const D3DGAMMARAMP* ramp) {
 }
 
 void Device::GetGammaRamp(D3DGAMMARAMP* ramp) {
-  Count(nullptr);
+  Enter(DeviceCall::kGetGammaRamp);
   if (ramp) *ramp = gamma_;
 }
 
@@ -295,7 +294,7 @@ void Device::GetGammaRamp(D3DGAMMARAMP* ramp) {
 
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                               D3DPOOL pool, IDirect3DTexture8** texture) {
-  Count(&D3DDeviceCallCounts::CreateTexture);
+  if (const HRESULT refused = Enter(DeviceCall::kCreateTexture); FAILED(refused)) return refused;
   if (!texture) return D3DERR_INVALIDCALL;
   *texture = nullptr;
   const bool sizeOk = width >= 1 && height >= 1 && width <= kMaxTextureSide &&
@@ -317,7 +316,8 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
 
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                    IDirect3DVertexBuffer8** buffer) {
-  Count(&D3DDeviceCallCounts::CreateVertexBuffer);
+  if (const HRESULT refused = Enter(DeviceCall::kCreateVertexBuffer); FAILED(refused))
+    return refused;
   (void)usage;
   if (!buffer) return D3DERR_INVALIDCALL;
   *buffer = nullptr;
@@ -335,7 +335,8 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
 
 HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format,
                                    IDirect3DSurface8** surface) {
-  Count(nullptr);
+  if (const HRESULT refused = Enter(DeviceCall::kCreateImageSurface); FAILED(refused))
+    return refused;
   if (!surface) return D3DERR_INVALIDCALL;
   *surface = nullptr;
   if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide ||
@@ -353,14 +354,14 @@ HRESULT Device::CreateImageSurface(UINT width, UINT height, D3DFORMAT format,
 // ---- Scenes and clearing ---------------------------------------------------------------------
 
 HRESULT Device::BeginScene() {
-  Count(&D3DDeviceCallCounts::BeginScene);
+  if (const HRESULT refused = Enter(DeviceCall::kBeginScene); FAILED(refused)) return refused;
   if (inScene_) return D3DERR_INVALIDCALL;
   inScene_ = true;
   return D3D_OK;
 }
 
 HRESULT Device::EndScene() {
-  Count(&D3DDeviceCallCounts::EndScene);
+  if (const HRESULT refused = Enter(DeviceCall::kEndScene); FAILED(refused)) return refused;
   if (!inScene_) return D3DERR_INVALIDCALL;
   inScene_ = false;
   return D3D_OK;
@@ -368,7 +369,7 @@ HRESULT Device::EndScene() {
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                       DWORD stencil) {
-  Count(&D3DDeviceCallCounts::Clear);
+  if (const HRESULT refused = Enter(DeviceCall::kClear); FAILED(refused)) return refused;
   (void)stencil;  // no stencil values are kept
   const bool depthOk = !(flags & D3DCLEAR_ZBUFFER) || frame_.HasDepth();
   const bool stencilOk = !(flags & D3DCLEAR_STENCIL) ||
@@ -383,7 +384,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
 // ---- States ----------------------------------------------------------------------------------
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-  Count(&D3DDeviceCallCounts::SetRenderState);
+  if (const HRESULT refused = Enter(DeviceCall::kSetRenderState); FAILED(refused)) return refused;
   if (state >= D3D_RENDERSTATE_COUNT) return D3DERR_INVALIDCALL;
   if (states_.render[state] != value) drawStateStale_ = true;
   states_.render[state] = value;
@@ -391,14 +392,15 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
 }
 
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
-  Count(&D3DDeviceCallCounts::GetRenderState);
+  if (const HRESULT refused = Enter(DeviceCall::kGetRenderState); FAILED(refused)) return refused;
   if (state >= D3D_RENDERSTATE_COUNT || !value) return D3DERR_INVALIDCALL;
   *value = states_.render[state];
   return D3D_OK;
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) {
-  Count(&D3DDeviceCallCounts::SetTextureStageState);
+  if (const HRESULT refused = Enter(DeviceCall::kSetTextureStageState); FAILED(refused))
+    return refused;
   if (stage >= D3D_STAGE_COUNT || state >= D3D_STAGESTATE_COUNT) return D3DERR_INVALIDCALL;
   if (stage == 0 && states_.stage[stage][state] != value) drawStateStale_ = true;
   states_.stage[stage][state] = value;
@@ -406,7 +408,8 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state
 }
 
 HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD* value) {
-  Count(&D3DDeviceCallCounts::GetTextureStageState);
+  if (const HRESULT refused = Enter(DeviceCall::kGetTextureStageState); FAILED(refused))
+    return refused;
   if (stage >= D3D_STAGE_COUNT || state >= D3D_STAGESTATE_COUNT || !value) {
     return D3DERR_INVALIDCALL;
   }
@@ -415,7 +418,7 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state
 }
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
-  Count(&D3DDeviceCallCounts::SetTexture);
+  if (const HRESULT refused = Enter(DeviceCall::kSetTexture); FAILED(refused)) return refused;
   auto* ours = dynamic_cast<Texture*>(texture);
   if (stage >= D3D_STAGE_COUNT || (texture && !ours)) return D3DERR_INVALIDCALL;
   textures_[stage] = texture;
@@ -424,27 +427,27 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
 }
 
 HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
-  Count(nullptr);
+  if (const HRESULT refused = Enter(DeviceCall::kGetTexture); FAILED(refused)) return refused;
   if (stage >= D3D_STAGE_COUNT || !texture) return D3DERR_INVALIDCALL;
   *texture = TComRef<IDirect3DBaseTexture8>(textures_[stage]).detach();
   return D3D_OK;
 }
 
 HRESULT Device::SetVertexShader(DWORD fvf) {
-  Count(&D3DDeviceCallCounts::SetVertexShader);
+  if (const HRESULT refused = Enter(DeviceCall::kSetVertexShader); FAILED(refused)) return refused;
   fvf_ = fvf;
   return D3D_OK;
 }
 
 HRESULT Device::GetVertexShader(DWORD* fvf) {
-  Count(nullptr);
+  if (const HRESULT refused = Enter(DeviceCall::kGetVertexShader); FAILED(refused)) return refused;
   if (!fvf) return D3DERR_INVALIDCALL;
   *fvf = fvf_;
   return D3D_OK;
 }
 
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
-  Count(&D3DDeviceCallCounts::SetStreamSource);
+  if (const HRESULT refused = Enter(DeviceCall::kSetStreamSource); FAILED(refused)) return refused;
   auto* ours = dynamic_cast<VertexBuffer*>(buffer);
   if (stream != 0 || (buffer && !ours)) return D3DERR_INVALIDCALL;
   stream_ = buffer;
@@ -454,7 +457,7 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UIN
 }
 
 HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer8** buffer, UINT* stride) {
-  Count(nullptr);
+  if (const HRESULT refused = Enter(DeviceCall::kGetStreamSource); FAILED(refused)) return refused;
   if (stream != 0 || !buffer || !stride) return D3DERR_INVALIDCALL;
   *buffer = TComRef<IDirect3DVertexBuffer8>(stream_).detach();
   *stride = stride_;
@@ -477,7 +480,7 @@ void Device::PrepareDraw() {
 }
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-  Count(&D3DDeviceCallCounts::DrawPrimitive);
+  if (const HRESULT refused = Enter(DeviceCall::kDrawPrimitive); FAILED(refused)) return refused;
   if (status_ != Status::kOperational) return D3D_OK;  // a lost device draws nothing
   const UINT count = VerticesFor(type, primitiveCount);
   VertexLayout layout;
@@ -527,13 +530,6 @@ void Device::DrawVertices(D3DPRIMITIVETYPE type, const uint8_t* first, UINT coun
       rasterizer_.DrawTriangle(a, b, c);
     }
   }
-}
-
-// ---- Test seams ------------------------------------------------------------------------------
-
-D3DTestPixels Device::BackBuffer() {
-  const RenderTarget t = frame_.Target();
-  return {t.pixels, t.width, t.height, t.pitch};
 }
 
 }  // namespace d3d8

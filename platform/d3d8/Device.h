@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/d3d8/D3D8Test.h"
+#include "platform/d3d8/DeviceObserver.h"
 #include "platform/d3d8/DeviceResource.h"
 #include "platform/d3d8/FrameBuffer.h"
 #include "platform/d3d8/Rasterizer.h"
@@ -19,7 +19,7 @@ class Device final : public IDirect3DDevice8, public ResourceOwner {
  public:
   // `params` must be resolved (ResolvePresentParameters). Throws std::bad_alloc.
   Device(IDirect3D8* direct3d, D3DDEVTYPE type, HWND focusWindow,
-         const D3DPRESENT_PARAMETERS& params, const D3DDeviceOptions& options);
+         const D3DPRESENT_PARAMETERS& params);
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
 
@@ -64,17 +64,17 @@ class Device final : public IDirect3DDevice8, public ResourceOwner {
   void ResourceCreated(D3DPOOL pool) override;
   void ResourceDestroyed(D3DPOOL pool) override;
 
-  // Test seams (D3D8Test.h).
-  void LoseForTest(bool resettable);
-  D3DDeviceCallCounts& CallCounts() { return counts_; }
-  D3DTestPixels BackBuffer();
-
  private:
+  friend class DeviceAccess;  // reaches the back buffer, the options and loss from outside
   enum class Status { kOperational, kLost, kNotReset };
 
   ~Device() override;
-  void Count(int D3DDeviceCallCounts::*counter);
+  // Tells the observer; a failure code refuses the call.
+  HRESULT Enter(DeviceCall call);
   void PollWindow();
+  // Takes the device away. Resettable: it waits for Reset. Otherwise it stays lost, whatever its
+  // window does, until Lose(true) or a successful Reset.
+  void Lose(bool resettable);
   D3DDISPLAYMODE DisplayMode() const;
   void Shutdown();
   void ResetStates();
@@ -101,13 +101,15 @@ class Device final : public IDirect3DDevice8, public ResourceOwner {
   D3DGAMMARAMP gamma_{};
   bool gammaIdentity_ = true;
   Status status_ = Status::kOperational;
-  bool holdLost_ = false;     // a test keeps the device lost
+  bool holdLost_ = false;     // lost until Lose(true), not until the window is back
   bool windowShown_ = false;  // the window has been seen on screen during the device's life
   bool inScene_ = false;
   Rasterizer rasterizer_;
   bool drawStateStale_ = true;
   TexelView drawnTexture_;  // the texture level the draw state was made for
-  D3DDeviceCallCounts counts_;
+
+  // What devices are made with: the defaults unless changed from outside.
+  inline static D3DDeviceOptions nextOptions_;
 };
 
 }  // namespace d3d8

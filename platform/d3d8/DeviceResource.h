@@ -18,15 +18,15 @@ class ResourceOwner {
 };
 
 template <class Interface>
-class TDeviceResource : public TRefCounted<Interface> {
+class DeviceResource : public TRefCounted<Interface> {
  public:
-  TDeviceResource(ResourceOwner* owner, D3DPOOL pool) : owner_(owner), pool_(pool) {
+  DeviceResource(ResourceOwner* owner, D3DPOOL pool) : owner_(owner), pool_(pool) {
     owner_->ResourceCreated(pool_);
   }
   D3DPOOL Pool() const { return pool_; }
 
  protected:
-  ~TDeviceResource() override { owner_->ResourceDestroyed(pool_); }
+  ~DeviceResource() override { owner_->ResourceDestroyed(pool_); }
 
  private:
   ResourceOwner* owner_;

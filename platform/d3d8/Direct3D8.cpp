@@ -1,16 +1,13 @@
-// The Direct3D object, device creation and the device options.
+// The Direct3D object and device creation.
 #include <new>
 
 #include "platform/d3d8/Device.h"
 #include "platform/d3d8/PresentParameters.h"
-#include "platform/d3d8/TestHooks.h"
 #include "platform/d3d8/d3d8.h"
 
 namespace d3d8 {
 
 namespace {
-
-D3DDeviceOptions currentOptions;
 
 class Direct3D8 final : public TRefCounted<IDirect3D8> {
  public:
@@ -24,7 +21,10 @@ class Direct3D8 final : public TRefCounted<IDirect3D8> {
                        D3DPRESENT_PARAMETERS* params, IDirect3DDevice8** device) override {
     if (!device || !params || adapter != D3DADAPTER_DEFAULT) return D3DERR_INVALIDCALL;
     *device = nullptr;
-    if (TakeCreateDeviceFailure()) return D3DERR_NOTAVAILABLE;
+    if (const HRESULT refused = DeviceObserver::Current().Entering(this, DeviceCall::kCreateDevice);
+        FAILED(refused)) {
+      return refused;
+    }
     constexpr DWORD kProcessing = D3DCREATE_SOFTWARE_VERTEXPROCESSING |
                                   D3DCREATE_HARDWARE_VERTEXPROCESSING |
                                   D3DCREATE_MIXED_VERTEXPROCESSING;
@@ -41,7 +41,7 @@ class Direct3D8 final : public TRefCounted<IDirect3D8> {
       return hr;
     }
     try {
-      *device = new Device(this, type, focusWindow, resolved, currentOptions);
+      *device = new Device(this, type, focusWindow, resolved);
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     }
@@ -56,11 +56,4 @@ class Direct3D8 final : public TRefCounted<IDirect3D8> {
 
 IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
   return sdkVersion == D3D_SDK_VERSION ? new d3d8::Direct3D8 : nullptr;
-}
-
-void D3DSetDeviceOptions(const D3DDeviceOptions& options) {
-  d3d8::currentOptions = options;
-}
-D3DDeviceOptions D3DGetDeviceOptions() {
-  return d3d8::currentOptions;
 }

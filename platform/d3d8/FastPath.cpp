@@ -164,35 +164,22 @@ bool FastPath::SourceOpaque(const Triangle& t) const {
   return textureOpaque;
 }
 
-void FastPath::ChooseBlend(const Triangle& t) {
-  using kernels::BlendOp;
-  const bool opaque = SourceOpaque(t);
-  const DWORD src = state_.srcBlend, dest = state_.destBlend;
-  hasLoop_ = true;
-  if (!state_.blend || (src == D3DBLEND_ONE && dest == D3DBLEND_ZERO)) {
-    op_ = BlendOp::kCopy;
-  } else if (src == D3DBLEND_ONE && dest == D3DBLEND_ONE) {
-    op_ = BlendOp::kAdd;
-  } else if (src == D3DBLEND_SRCALPHA && dest == D3DBLEND_INVSRCALPHA) {
-    op_ = opaque ? BlendOp::kCopy : BlendOp::kAlpha;
-  } else if (src == D3DBLEND_SRCALPHA && dest == D3DBLEND_ONE) {
-    op_ = opaque ? BlendOp::kAdd : BlendOp::kAddAlpha;
-  } else {
-    hasLoop_ = false;
-  }
+uint32_t FastPath::Factor(const Triangle& t) const {
+  const bool modulates = sampleTexture_ && t.constantColor && diffuseMask_ == 0 && !tinted_;
+  return modulates ? t.color | ~modulateMask_ : 0xFFFFFFFFu;
 }
 
-// Blends a span onto `dest` with the pair's own loop, or pixel by pixel through the general
-// blend equation for the pairs without one.
-void FastPath::Emit(const Source& source, uint32_t* dest, int n, uint32_t destOr) const {
-  if (hasLoop_) {
-    kernels::Blend(op_, dest, source.pixels, n, source.sourceOr, source.factor, destOr);
-    return;
-  }
-  for (int k = 0; k < n; ++k) {
-    const uint32_t s = ModulatePixel(source.pixels[k] | source.sourceOr, source.factor);
-    dest[k] = BlendPixel(s, dest[k] | destOr, state_.srcBlend, state_.destBlend) | destOr;
-  }
+// Once the texels are chosen: the factor depends on whether they carry the colour already.
+void FastPath::ChooseLoop(const Triangle& t) {
+  const bool blend = state_.blend;
+  loop_ = &kernels::ChooseBlendLoop({.srcBlend = blend ? state_.srcBlend : DWORD{D3DBLEND_ONE},
+                                     .destBlend = blend ? state_.destBlend : DWORD{D3DBLEND_ZERO},
+                                     .opaqueSource = SourceOpaque(t),
+                                     .tinted = Factor(t) != 0xFFFFFFFFu});
+}
+
+kernels::BlendParams FastPath::Params(const Source& source, uint32_t destOr) const {
+  return {source.sourceOr, source.factor, destOr, state_.srcBlend, state_.destBlend};
 }
 
 void FastPath::TexelIndices(const Triangle& t, int left, int n, float fy) {
@@ -215,9 +202,7 @@ FastPath::Source FastPath::Shade(const Triangle& t, int left, int n, float fy) {
     }
     return {source, 0, 0xFFFFFFFFu};
   }
-  if (t.constantColor && diffuseMask_ == 0) {
-    return {source, 0, tinted_ ? 0xFFFFFFFFu : t.color | ~modulateMask_};
-  }
+  if (t.constantColor && diffuseMask_ == 0) return {source, 0, Factor(t)};
   uint32_t* diffuse = diffuse_.data();
   if (t.constantColor) {
     kernels::Fill(diffuse, n, t.color);
@@ -242,10 +227,10 @@ const uint32_t* FastPath::ChooseTexels(const Triangle& t, int64_t pixels) {
 }
 
 void FastPath::DrawTriangle(const RenderTarget& target, const Triangle& t) {
-  ChooseBlend(t);
-  const int64_t area =
-      (t.X[1] - t.X[0]) * (t.Y[2] - t.Y[0]) - (t.X[2] - t.X[0]) * (t.Y[1] - t.Y[0]);
+  const int64_t area = (t.fixedX[1] - t.fixedX[0]) * (t.fixedY[2] - t.fixedY[0]) -
+                       (t.fixedX[2] - t.fixedX[0]) * (t.fixedY[1] - t.fixedY[0]);
   const uint32_t* texels = ChooseTexels(t, area / (2 * kSubpixel * kSubpixel));
+  ChooseLoop(t);
   const uint32_t alphaOr = tinted_ ? 0 : state_.texture.alphaOr;
   SpanWalker walker(t, target.width);
   for (int j = t.firstRow; j <= t.lastRow; ++j) {
@@ -258,8 +243,9 @@ void FastPath::DrawTriangle(const RenderTarget& target, const Triangle& t) {
       TexelIndices(t, left, n, fy);
       kernels::Gather(source_.data(), texels, index_.data(), n, alphaOr);
     }
-    Emit(Shade(t, left, n, fy), target.pixels + static_cast<ptrdiff_t>(j) * target.pitch + left, n,
-         target.alphaOr);
+    const Source source = Shade(t, left, n, fy);
+    loop_->span(target.pixels + static_cast<ptrdiff_t>(j) * target.pitch + left, source.pixels, n,
+                Params(source, target.alphaOr));
   }
 }
 
@@ -286,12 +272,13 @@ void FastPath::RectRows(const Triangle& t, float fx, int top, int rows, const ui
 }
 
 bool FastPath::DrawRect(const RenderTarget& target, const RasterVertex v[4]) {
-  int64_t X[4], Y[4];
+  int64_t fixedX[4], fixedY[4];
   for (int k = 0; k < 4; ++k) {
-    if (!SnapCoordinate(v[k].x, &X[k]) || !SnapCoordinate(v[k].y, &Y[k])) return false;
+    if (!SnapCoordinate(v[k].x, &fixedX[k]) || !SnapCoordinate(v[k].y, &fixedY[k])) return false;
   }
-  const bool rectangle =
-      Y[1] == Y[0] && X[2] == X[1] && Y[3] == Y[2] && X[3] == X[0] && X[1] != X[0] && Y[2] != Y[0];
+  const bool rectangle = fixedY[1] == fixedY[0] && fixedX[2] == fixedX[1] &&
+                         fixedY[3] == fixedY[2] && fixedX[3] == fixedX[0] &&
+                         fixedX[1] != fixedX[0] && fixedY[2] != fixedY[0];
   // Texture coordinates must change along the axes only, so both triangles share one mapping.
   const bool alongAxes =
       v[1].u == v[2].u && v[0].u == v[3].u && v[0].v == v[1].v && v[2].v == v[3].v;
@@ -303,21 +290,19 @@ bool FastPath::DrawRect(const RenderTarget& target, const RasterVertex v[4]) {
   Triangle t;
   if (!SetupTriangle(v[0], v[1], v[2], state_.setup, &t)) return true;
   // Pixel centres i with min <= 256*i < max: the left and top edges are in, the others out.
-  const int left = PixelBound(std::min(X[0], X[1]), target.width);
-  const int right = PixelBound(std::max(X[0], X[1]), target.width);
-  const int top = PixelBound(std::min(Y[0], Y[2]), target.height);
-  const int bottom = PixelBound(std::max(Y[0], Y[2]), target.height);
+  const int left = PixelBound(std::min(fixedX[0], fixedX[1]), target.width);
+  const int right = PixelBound(std::max(fixedX[0], fixedX[1]), target.width);
+  const int top = PixelBound(std::min(fixedY[0], fixedY[2]), target.height);
+  const int bottom = PixelBound(std::max(fixedY[0], fixedY[2]), target.height);
   if (left >= right || top >= bottom) return true;
 
   const int n = right - left, rows = bottom - top;
-  ChooseBlend(t);
   Source source{};
   if (sampleTexture_) {
     const uint32_t* texels = ChooseTexels(t, int64_t{n} * rows);
     RectColumns(t, left, n, static_cast<float>(top) - t.y0);
     RectRows(t, static_cast<float>(left) - t.x0, top, rows, texels);
-    source = tinted_ ? Source{nullptr, 0, 0xFFFFFFFFu}
-                     : Source{nullptr, state_.texture.alphaOr, t.color | ~modulateMask_};
+    source = {nullptr, tinted_ ? 0 : state_.texture.alphaOr, Factor(t)};
   } else {
     source = Shade(t, left, n, 0.0f);  // one colour for every pixel
     segments_.assign(1, {0, 0, n});
@@ -327,10 +312,10 @@ bool FastPath::DrawRect(const RenderTarget& target, const RasterVertex v[4]) {
   // Texels are read in place, segment by segment, unless the segments are short (scaled
   // pictures) or some channel is not a plain modulation.
   const bool inPlace = !sampleTexture_ || (diffuseMask_ == 0 && segments_.size() * 4 <= size_t(n));
-  if (hasLoop_ && inPlace) {
-    kernels::BlendRows(op_, dest, target.pitch, rowSources_.data(), rows, segments_.data(),
-                       static_cast<int>(segments_.size()), source.sourceOr, source.factor,
-                       target.alphaOr);
+  ChooseLoop(t);
+  if (inPlace) {
+    loop_->rows(dest, target.pitch, rowSources_.data(), rows, segments_.data(),
+                static_cast<int>(segments_.size()), Params(source, target.alphaOr));
     return true;
   }
   const uint32_t gatherOr = source.sourceOr;
@@ -339,7 +324,7 @@ bool FastPath::DrawRect(const RenderTarget& target, const RasterVertex v[4]) {
       kernels::Gather(source_.data(), rowSources_[r], index_.data(), n, gatherOr);
       source = Shade(t, left, n, 0.0f);
     }
-    Emit(source, dest, n, target.alphaOr);
+    loop_->span(dest, source.pixels, n, Params(source, target.alphaOr));
   }
   return true;
 }

@@ -33,9 +33,11 @@ class FastPath {
     uint32_t factor;  // modulates every pixel; opaque white for none
   };
 
-  void ChooseBlend(const Triangle& t);
   bool SourceOpaque(const Triangle& t) const;
-  void Emit(const Source& source, uint32_t* dest, int n, uint32_t destOr) const;
+  // What modulates every source pixel of the triangle on its way to the blend.
+  uint32_t Factor(const Triangle& t) const;
+  void ChooseLoop(const Triangle& t);
+  kernels::BlendParams Params(const Source& source, uint32_t destOr) const;
   Source Shade(const Triangle& t, int left, int n, float fy);
   void TexelIndices(const Triangle& t, int left, int n, float fy);
   void RectColumns(const Triangle& t, int left, int n, float fy);
@@ -49,8 +51,7 @@ class FastPath {
   uint32_t modulateMask_ = 0;   // channels that are texture times diffuse
   uint32_t diffuseMask_ = 0;    // channels that are the diffuse colour alone
   bool wrapPow2_ = false;       // both axes wrap over power-of-two sizes
-  bool hasLoop_ = false;        // the blend pair has a loop of its own: `op_`
-  kernels::BlendOp op_ = kernels::BlendOp::kCopy;
+  const kernels::BlendLoop* loop_ = nullptr;
   bool tinted_ = false;  // the texels sampled already carry the colour
   TintCache tints_;
   std::vector<uint32_t> source_, diffuse_;

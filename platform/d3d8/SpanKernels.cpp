@@ -1,11 +1,15 @@
 // Span loops. The blend loops take eight pixels at a time as 16-bit channels in vector types
 // the compiler maps onto the processor's registers (blue and red of each pixel in one vector,
 // green and alpha in another), which holds every product and sum of two bytes exactly. Every
-// blend loop is built from one template, per blend pair, with and without modulation.
+// blend loop is one template over a blend kernel, plain or tinted, and one table chooses it:
+// adding a loop is a kernel and its rows.
 #include "platform/d3d8/SpanKernels.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
+#include "platform/d3d8/PixelPipeline.h"
 #include "platform/d3d8/RasterMath.h"
 
 namespace d3d8::kernels {
@@ -78,56 +82,75 @@ inline uint32_t High(uint32_t p) {
   return (p >> 8) & kPairMask;
 }
 
-// One pixel, two channels per 16-bit half of a word: the same integers as BlendVector.
-template <BlendOp kOp>
-inline uint32_t BlendPixel(uint32_t s, uint32_t d) {
-  if constexpr (kOp == BlendOp::kCopy) {
-    return s;
-  } else if constexpr (kOp == BlendOp::kAlpha) {
+// ---- Blend kernels ---------------------------------------------------------------------------
+// One per blend loop: the blend of one pixel, two channels per 16-bit half of a word, and the
+// same integers for eight pixels at a time.
+
+struct CopyKernel {
+  static constexpr bool kScalesByAlpha = false;
+  static uint32_t Pixel(uint32_t s, uint32_t) { return s; }
+  static Pairs Eight(Pairs s, Pairs) { return s; }
+};
+
+// SRCALPHA, INVSRCALPHA.
+struct AlphaKernel {
+  static constexpr bool kScalesByAlpha = true;
+  static uint32_t Pixel(uint32_t s, uint32_t d) {
     const uint32_t a = s >> 24, ia = 255 - a;
     const uint32_t low = MulPairs(Low(s), a) + MulPairs(Low(d), ia);
     const uint32_t high = MulPairs(High(s), a) + MulPairs(High(d), ia);
     return low | (high << 8);
-  } else if constexpr (kOp == BlendOp::kAddAlpha) {
+  }
+  static Pairs Eight(Pairs s, Pairs d) {
+    const U16x16 a = AlphaOf(s), ia = 255 - a;
+    return {Div255(s.low * a) + Div255(d.low * ia), Div255(s.high * a) + Div255(d.high * ia)};
+  }
+};
+
+// SRCALPHA, ONE.
+struct AddAlphaKernel {
+  static constexpr bool kScalesByAlpha = true;
+  static uint32_t Pixel(uint32_t s, uint32_t d) {
     const uint32_t a = s >> 24;
     return SaturatePairs(MulPairs(Low(s), a) + Low(d)) |
            SaturatePairs(MulPairs(High(s), a) + High(d)) << 8;
-  } else {
-    return SaturatePairs(Low(s) + Low(d)) | SaturatePairs(High(s) + High(d)) << 8;
   }
-}
-
-template <BlendOp kOp>
-inline Pairs BlendVector(Pairs s, Pairs d) {
-  if constexpr (kOp == BlendOp::kCopy) {
-    return s;
-  } else if constexpr (kOp == BlendOp::kAlpha) {
-    const U16x16 a = AlphaOf(s), ia = 255 - a;
-    return {Div255(s.low * a) + Div255(d.low * ia), Div255(s.high * a) + Div255(d.high * ia)};
-  } else if constexpr (kOp == BlendOp::kAddAlpha) {
+  static Pairs Eight(Pairs s, Pairs d) {
     const U16x16 a = AlphaOf(s);
     return {Saturate(Div255(s.low * a) + d.low), Saturate(Div255(s.high * a) + d.high)};
-  } else {
+  }
+};
+
+// ONE, ONE.
+struct AddKernel {
+  static constexpr bool kScalesByAlpha = false;
+  static uint32_t Pixel(uint32_t s, uint32_t d) {
+    return SaturatePairs(Low(s) + Low(d)) | SaturatePairs(High(s) + High(d)) << 8;
+  }
+  static Pairs Eight(Pairs s, Pairs d) {
     return {Saturate(s.low + d.low), Saturate(s.high + d.high)};
   }
-}
+};
 
-template <BlendOp kOp, bool kModulate>
-[[gnu::always_inline]] inline void BlendLoop(uint32_t* __restrict dest,
-                                             const uint32_t* __restrict source, int n,
-                                             uint32_t sourceOr, uint32_t factor, uint32_t destOr) {
+// ---- Blend loops -----------------------------------------------------------------------------
+
+template <class Kernel, bool kTinted>
+[[gnu::always_inline]] inline void Blend(uint32_t* __restrict dest,
+                                         const uint32_t* __restrict source, int n,
+                                         const BlendParams& params) {
+  const uint32_t sourceOr = params.sourceOr, factor = params.factor, destOr = params.destOr;
   const Pairs factors = SplitFactor(factor);
   auto blend8 = [&](uint32_t* d8, const uint32_t* s8) {
     const U32x8 texels = Load8(s8) | sourceOr;
     // Blends that scale the source by its alpha leave the destination as it is where the
     // source is wholly transparent, which keyed and soft-edged pictures often are.
-    if constexpr (kOp == BlendOp::kAlpha || kOp == BlendOp::kAddAlpha) {
+    if constexpr (Kernel::kScalesByAlpha) {
       if (IsZero(texels >> 24)) return;
     }
     Pairs s = Split(texels);
-    if constexpr (kModulate) s = Modulate(s, factors);
+    if constexpr (kTinted) s = Modulate(s, factors);
     const Pairs d = Split(Load8(d8) | destOr);
-    Store8(d8, Join(BlendVector<kOp>(s, d)) | destOr);
+    Store8(d8, Join(Kernel::Eight(s, d)) | destOr);
   };
   int k = 0;
   for (; k + 8 <= n; k += 8) blend8(dest + k, source + k);
@@ -136,8 +159,8 @@ template <BlendOp kOp, bool kModulate>
   if (left < 4) {
     for (; k < n; ++k) {
       uint32_t s = source[k] | sourceOr;
-      if constexpr (kModulate) s = ModulatePixel(s, factor);
-      dest[k] = BlendPixel<kOp>(s, dest[k] | destOr) | destOr;
+      if constexpr (kTinted) s = ModulatePixel(s, factor);
+      dest[k] = Kernel::Pixel(s, dest[k] | destOr) | destOr;
     }
   } else {
     uint32_t s8[8] = {}, d8[8] = {};
@@ -148,56 +171,89 @@ template <BlendOp kOp, bool kModulate>
   }
 }
 
-template <BlendOp kOp, bool kModulate>
-[[gnu::always_inline]] inline void RowsLoop(uint32_t* dest, ptrdiff_t destPitch,
-                                            const uint32_t* const* sourceRows, int rows,
-                                            const Segment* segments, int segmentCount,
-                                            uint32_t sourceOr, uint32_t factor, uint32_t destOr) {
+// Any blend pair, pixel by pixel through the blend equation.
+struct GeneralKernel {};
+template <>
+[[gnu::always_inline]] inline void Blend<GeneralKernel, true>(uint32_t* __restrict dest,
+                                                              const uint32_t* __restrict source,
+                                                              int n, const BlendParams& params) {
+  for (int k = 0; k < n; ++k) {
+    const uint32_t s = ModulatePixel(source[k] | params.sourceOr, params.factor);
+    dest[k] =
+        BlendPixel(s, dest[k] | params.destOr, params.srcBlend, params.destBlend) | params.destOr;
+  }
+}
+
+template <class Kernel, bool kTinted>
+KELVO_CLONES void SpanOf(uint32_t* __restrict dest, const uint32_t* __restrict source, int n,
+                         const BlendParams& params) {
+  Blend<Kernel, kTinted>(dest, source, n, params);
+}
+
+template <class Kernel, bool kTinted>
+KELVO_CLONES void RowsOf(uint32_t* dest, ptrdiff_t destPitch, const uint32_t* const* sourceRows,
+                         int rows, const Segment* segments, int segmentCount,
+                         const BlendParams& params) {
   for (int r = 0; r < rows; ++r) {
     uint32_t* row = dest + r * destPitch;
     for (int k = 0; k < segmentCount; ++k) {
       const Segment& s = segments[k];
-      BlendLoop<kOp, kModulate>(row + s.destOffset, sourceRows[r] + s.sourceOffset, s.length,
-                                sourceOr, factor, destOr);
+      Blend<Kernel, kTinted>(row + s.destOffset, sourceRows[r] + s.sourceOffset, s.length, params);
     }
   }
 }
 
-using Loop = void (*)(uint32_t* __restrict, const uint32_t* __restrict, int, uint32_t, uint32_t,
-                      uint32_t);
-using RowLoop = void (*)(uint32_t*, ptrdiff_t, const uint32_t* const*, int, const Segment*, int,
-                         uint32_t, uint32_t, uint32_t);
+template <class Kernel, bool kTinted>
+constexpr BlendLoop kLoop{SpanOf<Kernel, kTinted>, RowsOf<Kernel, kTinted>};
 
-// One span loop and one block loop per blend pair, with and without modulation.
-#define KELVO_BLEND_LOOPS(name, op, modulate)                                                   \
-  KELVO_CLONES void name(uint32_t* __restrict dest, const uint32_t* __restrict source, int n,   \
-                         uint32_t sourceOr, uint32_t factor, uint32_t destOr) {                 \
-    BlendLoop<op, modulate>(dest, source, n, sourceOr, factor, destOr);                         \
-  }                                                                                             \
-  KELVO_CLONES void name##Rows(uint32_t* dest, ptrdiff_t destPitch,                             \
-                               const uint32_t* const* sourceRows, int rows,                     \
-                               const Segment* segments, int segmentCount, uint32_t sourceOr,    \
-                               uint32_t factor, uint32_t destOr) {                              \
-    RowsLoop<op, modulate>(dest, destPitch, sourceRows, rows, segments, segmentCount, sourceOr, \
-                           factor, destOr);                                                     \
-  }
-KELVO_BLEND_LOOPS(Copy, BlendOp::kCopy, false)
-KELVO_BLEND_LOOPS(ModulateCopy, BlendOp::kCopy, true)
-KELVO_BLEND_LOOPS(Alpha, BlendOp::kAlpha, false)
-KELVO_BLEND_LOOPS(ModulateAlpha, BlendOp::kAlpha, true)
-KELVO_BLEND_LOOPS(AddAlpha, BlendOp::kAddAlpha, false)
-KELVO_BLEND_LOOPS(ModulateAddAlpha, BlendOp::kAddAlpha, true)
-KELVO_BLEND_LOOPS(Add, BlendOp::kAdd, false)
-KELVO_BLEND_LOOPS(ModulateAdd, BlendOp::kAdd, true)
-#undef KELVO_BLEND_LOOPS
+// ---- Choosing a loop -------------------------------------------------------------------------
 
-// Indexed by BlendOp, then by modulation.
-constexpr Loop kLoops[4][2] = {
-    {Copy, ModulateCopy}, {Alpha, ModulateAlpha}, {AddAlpha, ModulateAddAlpha}, {Add, ModulateAdd}};
-constexpr RowLoop kRowLoops[4][2] = {{CopyRows, ModulateCopyRows},
-                                     {AlphaRows, ModulateAlphaRows},
-                                     {AddAlphaRows, ModulateAddAlphaRows},
-                                     {AddRows, ModulateAddRows}};
+enum class Source { kOpaque, kAny };
+enum class Colour { kPlain, kTinted, kAny };
+
+struct Pair {
+  DWORD src, dest;
+};
+constexpr Pair kAnyPair{0, 0};
+constexpr Pair kOneZero{D3DBLEND_ONE, D3DBLEND_ZERO}, kOneOne{D3DBLEND_ONE, D3DBLEND_ONE};
+constexpr Pair kAlphaInvAlpha{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA};
+constexpr Pair kAlphaOne{D3DBLEND_SRCALPHA, D3DBLEND_ONE};
+
+struct LoopRow {
+  Pair pair;
+  Source source;
+  Colour colour;
+  BlendLoop loop;
+};
+
+// The first row that fits the case gives its loop. An opaque source turns the alpha blends
+// into a copy and an add.
+// clang-format off
+constexpr LoopRow kLoopRows[] = {
+    // blend pair      source           colour           loop
+    {kOneZero,        Source::kAny,    Colour::kPlain,  kLoop<CopyKernel, false>},
+    {kOneZero,        Source::kAny,    Colour::kTinted, kLoop<CopyKernel, true>},
+    {kOneOne,         Source::kAny,    Colour::kPlain,  kLoop<AddKernel, false>},
+    {kOneOne,         Source::kAny,    Colour::kTinted, kLoop<AddKernel, true>},
+    {kAlphaInvAlpha,  Source::kOpaque, Colour::kPlain,  kLoop<CopyKernel, false>},
+    {kAlphaInvAlpha,  Source::kOpaque, Colour::kTinted, kLoop<CopyKernel, true>},
+    {kAlphaInvAlpha,  Source::kAny,    Colour::kPlain,  kLoop<AlphaKernel, false>},
+    {kAlphaInvAlpha,  Source::kAny,    Colour::kTinted, kLoop<AlphaKernel, true>},
+    {kAlphaOne,       Source::kOpaque, Colour::kPlain,  kLoop<AddKernel, false>},
+    {kAlphaOne,       Source::kOpaque, Colour::kTinted, kLoop<AddKernel, true>},
+    {kAlphaOne,       Source::kAny,    Colour::kPlain,  kLoop<AddAlphaKernel, false>},
+    {kAlphaOne,       Source::kAny,    Colour::kTinted, kLoop<AddAlphaKernel, true>},
+    {kAnyPair,        Source::kAny,    Colour::kAny,    kLoop<GeneralKernel, true>},
+};
+// clang-format on
+
+bool Fits(const LoopRow& row, const BlendCase& c) {
+  const bool pair = (row.pair.src == kAnyPair.src && row.pair.dest == kAnyPair.dest) ||
+                    (row.pair.src == c.srcBlend && row.pair.dest == c.destBlend);
+  const bool source = row.source == Source::kAny || c.opaqueSource;
+  const bool colour = row.colour == Colour::kAny || (row.colour == Colour::kTinted) == c.tinted;
+  return pair && source && colour;
+}
 
 }  // namespace
 
@@ -222,16 +278,10 @@ void Fill(uint32_t* span, int n, uint32_t value) {
   for (int k = 0; k < n; ++k) span[k] = value;
 }
 
-void Blend(BlendOp op, uint32_t* __restrict dest, const uint32_t* __restrict source, int n,
-           uint32_t sourceOr, uint32_t factor, uint32_t destOr) {
-  kLoops[static_cast<int>(op)][factor != 0xFFFFFFFFu](dest, source, n, sourceOr, factor, destOr);
-}
-
-void BlendRows(BlendOp op, uint32_t* dest, ptrdiff_t destPitch, const uint32_t* const* sourceRows,
-               int rows, const Segment* segments, int segmentCount, uint32_t sourceOr,
-               uint32_t factor, uint32_t destOr) {
-  kRowLoops[static_cast<int>(op)][factor != 0xFFFFFFFFu](
-      dest, destPitch, sourceRows, rows, segments, segmentCount, sourceOr, factor, destOr);
+const BlendLoop& ChooseBlendLoop(const BlendCase& c) {
+  return std::find_if(std::begin(kLoopRows), std::end(kLoopRows),
+                      [&](const LoopRow& row) { return Fits(row, c); })
+      ->loop;
 }
 
 }  // namespace d3d8::kernels

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/d3d8/D3D8Types.h"
+
 // Builds a hot loop for several processor generations and picks one at run time.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
     !defined(__SANITIZE_ADDRESS__)
@@ -25,19 +27,16 @@ void ModulateEach(uint32_t* __restrict span, const uint32_t* __restrict factors,
 void Replace(uint32_t* __restrict span, const uint32_t* __restrict values, int n, uint32_t mask);
 void Fill(uint32_t* span, int n, uint32_t value);
 
-// The blend factor pairs with a loop of their own.
-enum class BlendOp {
-  kCopy,      // no blending, or ONE/ZERO, or an opaque source with SRCALPHA/INVSRCALPHA
-  kAlpha,     // SRCALPHA, INVSRCALPHA
-  kAddAlpha,  // SRCALPHA, ONE
-  kAdd,       // ONE, ONE, or an opaque source with SRCALPHA/ONE
+// What a blend loop does around the blend: each source pixel is ORed with `sourceOr`, then
+// modulated channel by channel by `factor` (opaque white leaves it as it is); each destination
+// pixel and each result is ORed with `destOr` (set for targets that keep no alpha, whose alpha
+// then reads as 255). Only the general loop reads the blend pair; the others are made for theirs.
+struct BlendParams {
+  uint32_t sourceOr = 0;
+  uint32_t factor = 0xFFFFFFFFu;
+  uint32_t destOr = 0;
+  DWORD srcBlend = D3DBLEND_ONE, destBlend = D3DBLEND_ZERO;
 };
-
-// Blends n source pixels onto `dest`, each source pixel first ORed with `sourceOr` and, when
-// `factor` is not opaque white, modulated by it channel by channel; every result is ORed with
-// `destOr` (set for targets that keep no alpha, whose alpha then reads as 255).
-void Blend(BlendOp op, uint32_t* __restrict dest, const uint32_t* __restrict source, int n,
-           uint32_t sourceOr, uint32_t factor, uint32_t destOr);
 
 // A stretch of each row of a block: `length` pixels from `destOffset` in the destination row,
 // read from `sourceOffset` in the source row.
@@ -45,10 +44,26 @@ struct Segment {
   int destOffset, sourceOffset, length;
 };
 
-// Blend() over a block of rows: row r of `dest` (rows `destPitch` pixels apart) takes the
+// Blends n source pixels onto `dest`.
+using SpanLoop = void (*)(uint32_t* __restrict dest, const uint32_t* __restrict source, int n,
+                          const BlendParams& params);
+// A span loop over a block of rows: row r of `dest` (rows `destPitch` pixels apart) takes the
 // segments of sourceRows[r].
-void BlendRows(BlendOp op, uint32_t* dest, ptrdiff_t destPitch, const uint32_t* const* sourceRows,
-               int rows, const Segment* segments, int segmentCount, uint32_t sourceOr,
-               uint32_t factor, uint32_t destOr);
+using RowsLoop = void (*)(uint32_t* dest, ptrdiff_t destPitch, const uint32_t* const* sourceRows,
+                          int rows, const Segment* segments, int segmentCount,
+                          const BlendParams& params);
+struct BlendLoop {
+  SpanLoop span;
+  RowsLoop rows;
+};
+
+// What the choice of a blend loop depends on.
+struct BlendCase {
+  DWORD srcBlend, destBlend;  // ONE, ZERO when blending is off
+  bool opaqueSource;          // every source pixel has alpha 255
+  bool tinted;                // the factor is not opaque white
+};
+// The quickest loop that gives the general blend's pixels in this case.
+const BlendLoop& ChooseBlendLoop(const BlendCase& c);
 
 }  // namespace d3d8::kernels

@@ -4,7 +4,7 @@
 namespace d3d8 {
 
 Surface::Surface(ResourceOwner* owner, D3DFORMAT format, int width, int height)
-    : TDeviceResource(owner, D3DPOOL_SYSTEMMEM), level_(format, width, height) {}
+    : DeviceResource(owner, D3DPOOL_SYSTEMMEM), level_(format, width, height) {}
 
 HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc) {
   if (!desc) return D3DERR_INVALIDCALL;

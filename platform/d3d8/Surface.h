@@ -7,7 +7,7 @@
 
 namespace d3d8 {
 
-class Surface final : public TDeviceResource<IDirect3DSurface8> {
+class Surface final : public DeviceResource<IDirect3DSurface8> {
  public:
   Surface(ResourceOwner* owner, D3DFORMAT format, int width, int height);
 

@@ -7,7 +7,7 @@ namespace d3d8 {
 
 Texture::Texture(ResourceOwner* owner, D3DPOOL pool, DWORD usage, D3DFORMAT format, int width,
                  int height, int levels)
-    : TDeviceResource(owner, pool), usage_(usage) {
+    : DeviceResource(owner, pool), usage_(usage) {
   levels_.reserve(static_cast<size_t>(levels));
   for (int i = 0; i < levels; ++i) {
     levels_.emplace_back(format, std::max(1, width >> i), std::max(1, height >> i));

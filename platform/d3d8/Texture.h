@@ -9,7 +9,7 @@
 
 namespace d3d8 {
 
-class Texture final : public TDeviceResource<IDirect3DTexture8> {
+class Texture final : public DeviceResource<IDirect3DTexture8> {
  public:
   // `levels` must already be resolved (at least 1, no more than the full chain).
   Texture(ResourceOwner* owner, D3DPOOL pool, DWORD usage, D3DFORMAT format, int width, int height,

@@ -78,38 +78,39 @@ bool SetupTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVer
                    const SetupParams& params, Triangle* t) {
   const RasterVertex* v[3] = {&a, &b, &c};
   for (int k = 0; k < 3; ++k) {
-    if (!SnapCoordinate(v[k]->x, &t->X[k]) || !SnapCoordinate(v[k]->y, &t->Y[k])) return false;
+    if (!SnapCoordinate(v[k]->x, &t->fixedX[k]) || !SnapCoordinate(v[k]->y, &t->fixedY[k]))
+      return false;
   }
-  const int64_t area =
-      (t->X[1] - t->X[0]) * (t->Y[2] - t->Y[0]) - (t->X[2] - t->X[0]) * (t->Y[1] - t->Y[0]);
+  const int64_t area = (t->fixedX[1] - t->fixedX[0]) * (t->fixedY[2] - t->fixedY[0]) -
+                       (t->fixedX[2] - t->fixedX[0]) * (t->fixedY[1] - t->fixedY[0]);
   // Positive area is clockwise on the screen (y grows downwards).
   if (area == 0) return false;
   if (params.cull == D3DCULL_CW && area > 0) return false;
   if (params.cull == D3DCULL_CCW && area < 0) return false;
 
-  const int64_t minY = std::min({t->Y[0], t->Y[1], t->Y[2]});
-  const int64_t maxY = std::max({t->Y[0], t->Y[1], t->Y[2]});
+  const int64_t minY = std::min({t->fixedY[0], t->fixedY[1], t->fixedY[2]});
+  const int64_t maxY = std::max({t->fixedY[0], t->fixedY[1], t->fixedY[2]});
   t->firstRow = static_cast<int>(std::max<int64_t>(CeilDiv(minY, kSubpixel), 0));
   t->lastRow =
       static_cast<int>(std::min<int64_t>(FloorDiv(maxY, kSubpixel), params.targetHeight - 1));
-  const int64_t minX = std::min({t->X[0], t->X[1], t->X[2]});
-  const int64_t maxX = std::max({t->X[0], t->X[1], t->X[2]});
+  const int64_t minX = std::min({t->fixedX[0], t->fixedX[1], t->fixedX[2]});
+  const int64_t maxX = std::max({t->fixedX[0], t->fixedX[1], t->fixedX[2]});
   if (t->firstRow > t->lastRow || maxX < 0 ||
       minX >= kSubpixel * static_cast<int64_t>(params.targetWidth)) {
     return false;
   }
 
   // Planes come from the vertices in the order given, anchored at the first.
-  const double dx1 = static_cast<double>(t->X[1] - t->X[0]);
-  const double dy1 = static_cast<double>(t->Y[1] - t->Y[0]);
-  const double dx2 = static_cast<double>(t->X[2] - t->X[0]);
-  const double dy2 = static_cast<double>(t->Y[2] - t->Y[0]);
+  const double dx1 = static_cast<double>(t->fixedX[1] - t->fixedX[0]);
+  const double dy1 = static_cast<double>(t->fixedY[1] - t->fixedY[0]);
+  const double dx2 = static_cast<double>(t->fixedX[2] - t->fixedX[0]);
+  const double dy2 = static_cast<double>(t->fixedY[2] - t->fixedY[0]);
   const double d = dx1 * dy2 - dx2 * dy1;
   auto plane = [&](double a0, double a1, double a2) {
     return MakePlane(a0, a1, a2, dx1, dy1, dx2, dy2, d);
   };
-  t->x0 = static_cast<float>(t->X[0]) / kSubpixel;
-  t->y0 = static_cast<float>(t->Y[0]) / kSubpixel;
+  t->x0 = static_cast<float>(t->fixedX[0]) / kSubpixel;
+  t->y0 = static_cast<float>(t->fixedY[0]) / kSubpixel;
   t->u = plane(a.u * params.texWidth, b.u * params.texWidth, c.u * params.texWidth);
   t->v = plane(a.v * params.texHeight, b.v * params.texHeight, c.v * params.texHeight);
   t->z = plane(a.z, b.z, c.z);
@@ -124,8 +125,8 @@ bool SetupTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVer
   }
 
   if (area < 0) {
-    std::swap(t->X[1], t->X[2]);
-    std::swap(t->Y[1], t->Y[2]);
+    std::swap(t->fixedX[1], t->fixedX[2]);
+    std::swap(t->fixedY[1], t->fixedY[2]);
   }
   return true;
 }
@@ -133,7 +134,7 @@ bool SetupTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVer
 SpanWalker::SpanWalker(const Triangle& t, int targetWidth) : width_(targetWidth) {
   for (int k = 0; k < 3; ++k) {
     const int n = (k + 1) % 3;
-    edges_[k].Init(t.X[k], t.Y[k], t.X[n], t.Y[n], t.firstRow);
+    edges_[k].Init(t.fixedX[k], t.fixedY[k], t.fixedX[n], t.fixedY[n], t.firstRow);
   }
 }
 

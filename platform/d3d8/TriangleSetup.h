@@ -56,11 +56,11 @@ class Edge {
 };
 
 struct Triangle {
-  int64_t X[3], Y[3];  // fixed point, clockwise on the screen
-  float x0, y0;        // the first vertex in pixels: the planes' anchor
-  Plane channels[4];   // diffuse blue, green, red, alpha
-  Plane u, v, z;       // u and v in texels
-  bool constantColor;  // every pixel takes `color`
+  int64_t fixedX[3], fixedY[3];  // fixed point, clockwise on the screen
+  float x0, y0;                  // the first vertex in pixels: the planes' anchor
+  Plane channels[4];             // diffuse blue, green, red, alpha
+  Plane u, v, z;                 // u and v in texels
+  bool constantColor;            // every pixel takes `color`
   uint32_t color;
   int firstRow, lastRow;  // rows to visit, inside the target
 };

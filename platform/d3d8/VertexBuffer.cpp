@@ -4,7 +4,7 @@
 namespace d3d8 {
 
 VertexBuffer::VertexBuffer(ResourceOwner* owner, D3DPOOL pool, UINT length)
-    : TDeviceResource(owner, pool), bytes_(length) {}
+    : DeviceResource(owner, pool), bytes_(length) {}
 
 HRESULT VertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
   if (!data || offset > Length() || size > Length() - offset) return D3DERR_INVALIDCALL;

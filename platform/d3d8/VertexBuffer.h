@@ -9,7 +9,7 @@
 
 namespace d3d8 {
 
-class VertexBuffer final : public TDeviceResource<IDirect3DVertexBuffer8> {
+class VertexBuffer final : public DeviceResource<IDirect3DVertexBuffer8> {
  public:
   VertexBuffer(ResourceOwner* owner, D3DPOOL pool, UINT length);
 

@@ -12,7 +12,7 @@
 // - Textures store A8R8G8B8, X8R8G8B8, R5G6B5, X1R5G5B5, A1R5G5B5 and A4R4G4B4 and are sampled
 //   as A8R8G8B8 (alpha 255 where the format has none). R8G8B8 is refused.
 // - A windowed device is lost while its window is minimised, or hidden after having been shown
-//   during the device's life, and when a test asks for it (D3D8Test.h). It then reports
+//   during the device's life. It then reports
 //   D3DERR_DEVICELOST, and D3DERR_DEVICENOTRESET once the window is back. While lost, drawing,
 //   locking and creation succeed without drawing anything and Present reports the loss. Reset
 //   refuses (D3DERR_INVALIDCALL) while default-pool resources exist; a successful Reset keeps
@@ -135,7 +135,7 @@ IDirect3D8* Direct3DCreate8(UINT sdkVersion);
 
 // ---- Device options --------------------------------------------------------------------------
 
-// Read by CreateDevice; devices made before a change keep what they were made with.
+// What CreateDevice makes devices with; the defaults are what the system runs on.
 struct D3DDeviceOptions {
   // Specialised drawing routines for the common cases (axis-aligned quads, frequent blend
   // pairs). Turning them off draws everything through the general routine, with the same pixels.
@@ -143,5 +143,3 @@ struct D3DDeviceOptions {
   // Report D3DPTEXTURECAPS_POW2: texture sizes must be powers of two.
   bool pow2Textures = true;
 };
-void D3DSetDeviceOptions(const D3DDeviceOptions& options);
-D3DDeviceOptions D3DGetDeviceOptions();

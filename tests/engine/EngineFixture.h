@@ -13,7 +13,7 @@
 
 #include "engine/screen/KelvoScreen.h"
 #include "engine/screen/KelvoVertex.h"
-#include "platform/d3d8/D3D8Test.h"
+#include "platform/d3d8/testing/D3D8Test.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Windows.h"
 #include "platform/win/testing/WinTest.h"

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "app/Unit1.h"
-#include "platform/d3d8/D3D8Test.h"
+#include "platform/d3d8/testing/D3D8Test.h"
 #include "platform/win/testing/WinTest.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

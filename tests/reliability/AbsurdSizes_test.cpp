@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d8/D3D8Test.h"
 #include "platform/d3d8/d3d8.h"
+#include "platform/d3d8/testing/D3D8Test.h"
 #include "platform/d3dx8/d3dx8.h"
 #include "platform/png/PNGObject.h"
 #include "platform/vcl/Picture.h"

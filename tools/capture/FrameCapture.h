@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "platform/d3d8/D3D8Test.h"
+#include "platform/d3d8/testing/D3D8Test.h"
 #include "platform/win/testing/WinTest.h"
 
 class TFrameCapture {

@@ -2,12 +2,12 @@
 // references, presenting and the front buffer, and the test seams.
 #include <gtest/gtest.h>
 
-#include "tests/platform/d3d8/DeviceFixture.h"
+#include "tests/platform/d3d8/DrawingFixture.h"
 
 namespace d3d8test {
 namespace {
 
-using DeviceTest = DeviceFixture;
+using DeviceTest = DrawingFixture;
 
 DWORD RenderState(IDirect3DDevice8* device, D3DRENDERSTATETYPE state) {
   DWORD value = 0xDEADBEEF;
@@ -265,18 +265,20 @@ TEST_F(DeviceTest, ReferencesReachZeroInAnyOrder) {
 TEST_F(DeviceTest, CallCountsRecordDeviceCalls) {
   MakeDevice(8, 8);
   D3DTestClearCallCounts(device_.get());
-  UseSystemStates();
+  device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
   DrawFan(Quad(0, 0, 2, 2, 0xFFFFFFFFu));
   device_->Present(nullptr, nullptr, nullptr, nullptr);
   const D3DDeviceCallCounts counts = D3DTestCallCounts(device_.get());
-  EXPECT_EQ(counts.SetRenderState, 5);
-  EXPECT_EQ(counts.SetTextureStageState, 8);
+  EXPECT_EQ(counts.SetRenderState, 2);
+  EXPECT_EQ(counts.SetTextureStageState, 1);
   EXPECT_EQ(counts.DrawPrimitive, 1);
   EXPECT_EQ(counts.BeginScene, 1);
   EXPECT_EQ(counts.EndScene, 1);
   EXPECT_EQ(counts.Present, 1);
   EXPECT_EQ(counts.SetTexture, 0);
-  EXPECT_EQ(counts.total, 5 + 8 + 1 + 1 + 1 + 1 + 2);  // and SetVertexShader, SetStreamSource
+  EXPECT_EQ(counts.total, 2 + 1 + 1 + 1 + 1 + 1 + 2);  // and SetVertexShader, SetStreamSource
 }
 
 TEST_F(DeviceTest, DrawingNeedsSceneStreamAndPretransformedFormat) {

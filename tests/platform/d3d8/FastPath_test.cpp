@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-#include "tests/platform/d3d8/DeviceFixture.h"
+#include "tests/platform/d3d8/DrawingFixture.h"
 
 namespace d3d8test {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/d3d8/RasterMath.h"
-#include "tests/platform/d3d8/DeviceFixture.h"
+#include "tests/platform/d3d8/DrawingFixture.h"
 
 namespace d3d8test {
 namespace {
@@ -28,10 +28,10 @@ TEST(Arithmetic, ByteProductsRoundAsTheRuleSays) {
   }
 }
 
-class RasterTest : public DeviceFixture, public ::testing::WithParamInterface<bool> {
+class RasterTest : public DrawingFixture, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
-    DeviceFixture::SetUp();
+    DrawingFixture::SetUp();
     D3DDeviceOptions options;
     options.fastPaths = GetParam();
     D3DSetDeviceOptions(options);

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/d3d8/D3D8Test.h"
 #include "platform/d3d8/d3d8.h"
+#include "platform/d3d8/testing/D3D8Test.h"
 #include "platform/win/testing/WinTest.h"
 
 class D3DXFixture : public testing::Test {

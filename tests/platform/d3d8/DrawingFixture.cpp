@@ -1,7 +1,8 @@
 // The device fixture.
-#include "tests/platform/d3d8/DeviceFixture.h"
+#include "tests/platform/d3d8/DrawingFixture.h"
 
 #include <cstring>
+#include "engine/screen/KelvoScreen.h"
 
 namespace d3d8test {
 
@@ -17,14 +18,14 @@ std::vector<Vertex> Quad(float x0, float y0, float x1, float y1, uint32_t color,
           {x0, y1, 0, 1, color, u0, v1}};
 }
 
-void DeviceFixture::SetUp() {
+void DrawingFixture::SetUp() {
   win::UseHeadless();
   ASSERT_EQ(D3DTestLiveObjects(), 0);
   d3d_.attach(Direct3DCreate8(D3D_SDK_VERSION));
   ASSERT_TRUE(d3d_);
 }
 
-void DeviceFixture::TearDown() {
+void DrawingFixture::TearDown() {
   ReleaseDevice();
   d3d_.reset();
   if (window_) DestroyWindow(window_);
@@ -32,7 +33,7 @@ void DeviceFixture::TearDown() {
   EXPECT_EQ(D3DTestLiveObjects(), 0);
 }
 
-D3DPRESENT_PARAMETERS DeviceFixture::WindowedParams(int width, int height, bool depth) const {
+D3DPRESENT_PARAMETERS DrawingFixture::WindowedParams(int width, int height, bool depth) const {
   D3DPRESENT_PARAMETERS p{};
   p.BackBufferWidth = static_cast<UINT>(width);
   p.BackBufferHeight = static_cast<UINT>(height);
@@ -45,7 +46,7 @@ D3DPRESENT_PARAMETERS DeviceFixture::WindowedParams(int width, int height, bool 
   return p;
 }
 
-void DeviceFixture::MakeDevice(int width, int height, bool depth) {
+void DrawingFixture::MakeDevice(int width, int height, bool depth) {
   if (!window_) {
     window_ = CreateTopLevelWindow("test", {100, 50, 100 + kFrameLeft + width + kFrameRight,
                                             50 + kFrameTop + height + kFrameBottom});
@@ -60,33 +61,29 @@ void DeviceFixture::MakeDevice(int width, int height, bool depth) {
             D3D_OK);
 }
 
-void DeviceFixture::ReleaseDevice() {
+void DrawingFixture::ReleaseDevice() {
   buffer_.reset();
   device_.reset();
 }
 
-void DeviceFixture::UseSystemStates(DWORD srcBlend, DWORD destBlend) {
-  device_->SetRenderState(D3DRS_LIGHTING, FALSE);
-  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+void DrawingFixture::UseSystemStates(DWORD srcBlend, DWORD destBlend) {
+  // The states the screen component gives every device, then the blend pair under test.
+  for (const TKelvoRenderState& s : kKelvoRenderStates) {
+    if (s.Stage)
+      device_->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(s.State), s.Value);
+    else
+      device_->SetRenderState(D3DRENDERSTATETYPE(s.State), s.Value);
+  }
   device_->SetRenderState(D3DRS_SRCBLEND, srcBlend);
   device_->SetRenderState(D3DRS_DESTBLEND, destBlend);
-  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-  device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-  device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-  device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-  device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-  device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-  device_->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_POINT);
-  device_->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_NONE);
 }
 
-void DeviceFixture::Clear(uint32_t color) {
+void DrawingFixture::Clear(uint32_t color) {
   ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0), D3D_OK);
 }
 
-HRESULT DeviceFixture::Draw(D3DPRIMITIVETYPE type, const std::vector<Vertex>& vertices,
-                            UINT primitives) {
+HRESULT DrawingFixture::Draw(D3DPRIMITIVETYPE type, const std::vector<Vertex>& vertices,
+                             UINT primitives) {
   BYTE* data = nullptr;
   const UINT bytes = static_cast<UINT>(vertices.size() * sizeof(Vertex));
   if (HRESULT hr = buffer_->Lock(0, bytes, &data, D3DLOCK_DISCARD); FAILED(hr)) return hr;
@@ -100,11 +97,11 @@ HRESULT DeviceFixture::Draw(D3DPRIMITIVETYPE type, const std::vector<Vertex>& ve
   return hr;
 }
 
-uint32_t DeviceFixture::Pixel(int x, int y) {
+uint32_t DrawingFixture::Pixel(int x, int y) {
   return D3DTestBackBuffer(device_.get()).at(x, y);
 }
 
-TComRef<IDirect3DTexture8> DeviceFixture::MakeTexture(
+TComRef<IDirect3DTexture8> DrawingFixture::MakeTexture(
     int width, int height, const std::function<uint32_t(int, int)>& texel, D3DFORMAT format) {
   TComRef<IDirect3DTexture8> texture;
   EXPECT_EQ(device_->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture), D3D_OK);

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/d3d8/D3D8Test.h"
 #include "platform/d3d8/d3d8.h"
+#include "platform/d3d8/testing/D3D8Test.h"
 #include "platform/win/Windows.h"
 #include "platform/win/testing/WinTest.h"
 
@@ -27,7 +27,7 @@ constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 std::vector<Vertex> Quad(float x0, float y0, float x1, float y1, uint32_t color, float u0 = 0,
                          float v0 = 0, float u1 = 1, float v1 = 1);
 
-class DeviceFixture : public ::testing::Test {
+class DrawingFixture : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;

@@ -1,11 +1,17 @@
-// Test seams of the software device: losing it on demand, failing creation and the capability
-// query, counting calls, counting live objects and reading the back buffer. Tests and the frame
-// capture tool use these; the system itself never does.
+// Reaching inside the software device: choosing the options devices are made with, losing a
+// device on demand, failing creation and the capability query, counting calls and live objects,
+// and reading the back buffer. Tests, fuzz targets, tools and benchmarks link this; the program
+// does not.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/d3d8/d3d8.h"
+
+// The options the next devices are made with (the defaults until changed); devices made
+// before a change keep what they were made with.
+void D3DSetDeviceOptions(const D3DDeviceOptions& options);
+D3DDeviceOptions D3DGetDeviceOptions();
 
 // Loses the device as if its window had been minimised. `resettable` true: it reports
 // D3DERR_DEVICENOTRESET from now on, until Reset. False: it reports D3DERR_DEVICELOST until a
