@@ -1,5 +1,7 @@
-# kelvo_area_library(<area> DEPS <targets...>)
-# Builds every .cpp of the calling folder into the static library kelvo_<area with _>.
+# kelvo_area_library(DEPS <targets...>)
+# Builds every .cpp of the calling folder into the static library kelvo_<area with _>, and
+# installs it with the folder's headers (not those of its testing/ or template/ subfolders) under
+# the paths the code includes them by. Installed, it is Flarwick::<area with _>.
 function(kelvo_area_library)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -9,8 +11,16 @@ function(kelvo_area_library)
     message(FATAL_ERROR "${area}: no sources")
   endif()
   add_library(${lib} STATIC ${sources})
-  target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${lib} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+                                           $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_link_libraries(${lib} PUBLIC ${ARG_DEPS})
+  if(KELVO_INSTALL)
+    string(REPLACE "/" "_" export_name ${area})
+    set_target_properties(${lib} PROPERTIES EXPORT_NAME ${export_name})
+    install(TARGETS ${lib} EXPORT FlarwickTargets)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${area})
+  endif()
 endfunction()
 
 # kelvo_area_tests(DEPS <targets...>)
