@@ -58,14 +58,13 @@ elseif(STEP STREQUAL "cmake")
                   COMMAND_ERROR_IS_FATAL ANY)
 
 elseif(STEP STREQUAL "pkg-config")
-  # The libraries are static, so their own dependencies come only with --static.
   set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
-  execute_process(COMMAND pkg-config --static --cflags --libs flarwick
+  execute_process(COMMAND pkg-config --cflags --libs flarwick
                   OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE
                   COMMAND_ERROR_IS_FATAL ANY)
   separate_arguments(flags UNIX_COMMAND "${flags}")
   set(program ${WORK_DIR}/pkg-config-game)
-  execute_process(COMMAND ${LAUNCHER} ${CXX} -std=c++20 ${SOURCE} -o ${program} ${flags}
+  execute_process(COMMAND ${LAUNCHER} ${CXX} ${SOURCE} -o ${program} ${flags}
                   COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND ${program} COMMAND_ERROR_IS_FATAL ANY)
 
