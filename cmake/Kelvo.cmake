@@ -39,3 +39,15 @@ function(kelvo_area_tests)
   target_compile_definitions(${exe} PRIVATE KELVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
 endfunction()
+
+# kelvo_copy_beside(<program> <libraries...>)
+# Copies the files each library lists in its BESIDE_PROGRAM property (pictures, form data a
+# program reads from its own folder) next to <program> after every build of it.
+function(kelvo_copy_beside program)
+  foreach(library IN LISTS ARGN)
+    add_custom_command(TARGET ${program} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different
+              "$<TARGET_PROPERTY:${library},BESIDE_PROGRAM>" "$<TARGET_FILE_DIR:${program}>"
+      COMMAND_EXPAND_LISTS VERBATIM)
+  endforeach()
+endfunction()

@@ -70,8 +70,7 @@ TKelvoInput::TKelvoInput(TComponent* AOwner)
     : TComponent(AOwner),
       FKeyboard(std::make_unique<TKelvoInputKeyboard>()),
       FMouse(std::make_unique<TKelvoInputDevice>()),
-      FJoystick(std::make_unique<TKelvoInputJoystick>()),
-      FReadKeyboard(win::KeyboardState) {}
+      FJoystick(std::make_unique<TKelvoInputJoystick>()) {}
 
 const TClassInfo& TKelvoInput::StaticClassInfo() {
   static const TClassInfo info =
@@ -111,7 +110,7 @@ void TKelvoInput::Poll() {
 uint32_t TKelvoInput::ReadSlots() const {
   if (!FKeyboardMade) return 0;
   int count = 0;
-  const uint8_t* keys = FReadKeyboard(&count);
+  const uint8_t* keys = win::KeyboardState(&count);
   uint32_t down = 0;
   for (int slot = 0; slot < TKelvoInputKeyboard::kSlotCount; ++slot) {
     const int scancode = ScancodeOfDirectInputKey(FKeyboard->Assigns[size_t(slot)]);

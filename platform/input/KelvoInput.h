@@ -32,7 +32,8 @@ class TKelvoInputKeyboard : public TKelvoInputDevice {
   static const TClassInfo& StaticClassInfo();
   const TClassInfo& ClassInfo() const override;
 
-  // The DirectInput key code each slot watches; 0 watches nothing.
+  // The key code each slot watches (a DIK_ constant of platform/input/KeyCodes.h); 0 watches
+  // nothing.
   std::array<uint32_t, kSlotCount> Assigns{};
   // The stored table: exactly kSlotCount little-endian 32-bit codes, or EReadError.
   void ReadAssigns(TMemoryStream& Stream);
@@ -63,7 +64,8 @@ class TKelvoInput : public TComponent, public IKelvoComponent {
   TKelvoKind KelvoKind() const override { return TKelvoKind::kkInput; }
   void InitDevice() override;
 
-  // Reads the devices once and raises OnKeyDown / OnKeyUp for every slot that changed.
+  // Reads the devices once (the keyboard through the window layer's key states) and raises
+  // OnKeyDown / OnKeyUp for every slot that changed.
   void Poll();
   bool SlotDown(int32_t Slot) const;
   // Bit n set while the key of slot n is down.
@@ -76,11 +78,6 @@ class TKelvoInput : public TComponent, public IKelvoComponent {
   TKeySlotEvent OnKeyDown;
   TKeySlotEvent OnKeyUp;
 
-  // Test seam: where Poll reads the keys, indexed like win::KeyboardState (which it is by
-  // default).
-  using TKeyboardReader = std::function<const uint8_t*(int* Count)>;
-  void SetKeyboardReader(TKeyboardReader Reader) { FReadKeyboard = std::move(Reader); }
-
  private:
   uint32_t ReadSlots() const;
 
@@ -89,5 +86,4 @@ class TKelvoInput : public TComponent, public IKelvoComponent {
   std::unique_ptr<TKelvoInputJoystick> FJoystick;
   bool FKeyboardMade = false;
   uint32_t FSlotsDown = 0;
-  TKeyboardReader FReadKeyboard;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Unit1.h"
 #include "platform/png/PngCodec.h"
 #include "tools/capture/FrameCapture.h"
 
@@ -41,7 +42,7 @@ TEST(GoldenFramesTest, DeterministicRunMatchesTheGoldenImages) {
   // 940: just after the first torch turned at the right edge.
   const std::map<long, const char*> checked = {
       {1, "first frame"}, {2, "second frame"}, {520, "after the reset"}, {940, "after the turn"}};
-  TFrameCapture capture(16);
+  TFormCapture<TForm1> capture(16);
   for (long frame = 1; frame <= 940; ++frame) {
     capture.RunFrame(frame == 500);
     if (auto it = checked.find(frame); it != checked.end()) {

@@ -1,8 +1,15 @@
-// flarwick-capture: runs the demo's form headless with a fixed time per tick and writes chosen
-// frames as PNG files, for golden images, screenshots and long soak runs.
+// flarwick-capture: runs the demo's form (or an example's) headless with a fixed time per tick,
+// holds down the keys a key script gives, and writes chosen frames as PNG files, for golden
+// images, screenshots and long soak runs.
 //
 //   flarwick-capture --frames 240 --tick-ms 16 --save 1,2,120,240 --out DIR
-//                    [--lose-device-at 100,200] [--lose-device-every N] [--report-every N]
+//                    [--form NAME] [--keys FILE] [--lose-device-at 100,200]
+//                    [--lose-device-every N] [--report-every N]
+//
+// --form names the form to run: demo (the default), or an example's (first-game, form-game)
+// when the examples are built. --keys reads a key script (its format is in FrameCapture.h). The
+// run stops early when the form closes itself, as Escape does in the examples; it then prints
+// `ended at frame N`. --out is made, with its parents, when it is missing.
 //
 // --report-every N prints, every N frames and after the last, the process's resident and peak
 // memory, the torches and sprites in the scene and the frame rate since the previous report;
@@ -13,14 +20,43 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "app/Unit1.h"
 #include "tools/capture/FrameCapture.h"
+#ifdef KELVO_CAPTURE_EXAMPLES
+#include "examples/first-game/FirstGame.h"
+#include "examples/form-game/FormGame.h"
+#endif
 
 namespace {
+
+// The forms it can run, by name.
+struct CapturedForm {
+  const char* name;
+  std::function<std::unique_ptr<TFrameCapture>(int64_t tickMs)> make;
+};
+
+template <class TFormClass>
+CapturedForm Captured(const char* name, const char* title) {
+  return {name, [title](int64_t tickMs) {
+            return std::make_unique<TFormCapture<TFormClass>>(tickMs, title);
+          }};
+}
+
+const CapturedForm kForms[] = {
+    Captured<TForm1>("demo", "Flarwick"),
+#ifdef KELVO_CAPTURE_EXAMPLES
+    Captured<TFirstGame>("first-game", "First game"),
+    Captured<TFormGame>("form-game", "Form game"),
+#endif
+};
 
 struct Options {
   long frames = 240;
@@ -30,6 +66,8 @@ struct Options {
   long loseDeviceEvery = 0;
   long reportEvery = 0;
   std::string out = ".";
+  std::string form = "demo";
+  std::string keys;
 
   bool losesDeviceAt(long frame) const {
     return loseDevice.count(frame) > 0 || (loseDeviceEvery > 0 && frame % loseDeviceEvery == 0);
@@ -39,13 +77,21 @@ struct Options {
   }
 };
 
-[[noreturn]] void usage(const std::string& problem) {
-  std::fprintf(stderr,
-               "flarwick-capture: %s\n"
+void printUsage(FILE* to) {
+  std::fprintf(to,
                "usage: flarwick-capture [--frames N] [--tick-ms MS] [--save N,N,...] [--out DIR]\n"
-               "                        [--lose-device-at N,N,...] [--lose-device-every N]\n"
-               "                        [--report-every N]\n",
-               problem.c_str());
+               "                        [--form NAME] [--keys FILE] [--lose-device-at N,N,...]\n"
+               "                        [--lose-device-every N] [--report-every N]\n"
+               "forms:");
+  for (const CapturedForm& form : kForms) std::fprintf(to, " %s", form.name);
+  std::fprintf(to,
+               "\nA key script has lines like `12: down DIK_LEFT DIK_SPACE` and `40: up DIK_LEFT`:"
+               "\nkeys go down or up before the tick of that frame.\n");
+}
+
+[[noreturn]] void usage(const std::string& problem) {
+  std::fprintf(stderr, "flarwick-capture: %s\n", problem.c_str());
+  printUsage(stderr);
   std::exit(2);
 }
 
@@ -67,6 +113,10 @@ Options parse(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
+    if (flag == "--help" || flag == "-h") {
+      printUsage(stdout);
+      std::exit(0);
+    }
     if (i + 1 >= argc) usage("missing value after " + flag);
     const std::string value = argv[++i];
     if (flag == "--frames")
@@ -83,6 +133,10 @@ Options parse(int argc, char** argv) {
       options.reportEvery = number(value, "frame count");
     else if (flag == "--out")
       options.out = value;
+    else if (flag == "--form")
+      options.form = value;
+    else if (flag == "--keys")
+      options.keys = value;
     else
       usage("unknown option " + flag);
   }
@@ -104,24 +158,35 @@ long statusKilobytes(const std::string& field) {
   return -1;
 }
 
-long torches(const TForm1& form) {
-  const TList<TSprite>& sprites = form.KelvoSprite1->Sprites();
+const CapturedForm& formNamed(const std::string& name) {
+  for (const CapturedForm& form : kForms)
+    if (form.name == name) return form;
+  usage("no form named '" + name + "'");
+}
+
+// The form's sprites (none without a sprite engine); the torches are the demo's.
+const TList<TSprite>& sprites(const TFrameCapture& capture) {
+  static const TList<TSprite> none;
+  const auto* engine = FindComponentOf<TKelvoSprite>(capture.Form());
+  return engine ? engine->Sprites() : none;
+}
+
+long torches(const TFrameCapture& capture) {
   long count = 0;
-  for (int i = 0; i < sprites.Count(); ++i)
-    if (dynamic_cast<TPochodnia*>(sprites.Items(i))) ++count;
+  for (int i = 0; i < sprites(capture).Count(); ++i)
+    if (dynamic_cast<TPochodnia*>(sprites(capture).Items(i))) ++count;
   return count;
 }
 
 // Memory, scene and frame rate since the previous report.
 class Reporter {
  public:
-  void report(long frame, const TForm1& form) {
+  void report(long frame, const TFrameCapture& capture) {
     const auto now = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(now - FLast).count();
     std::printf("frame %ld: rss %ld kB, peak %ld kB, torches %ld, sprites %d, fps %.1f\n", frame,
-                statusKilobytes("VmRSS"), statusKilobytes("VmHWM"), torches(form),
-                form.KelvoSprite1->Sprites().Count(),
-                seconds > 0 ? double(frame - FLastFrame) / seconds : 0.0);
+                statusKilobytes("VmRSS"), statusKilobytes("VmHWM"), torches(capture),
+                sprites(capture).Count(), seconds > 0 ? double(frame - FLastFrame) / seconds : 0.0);
     std::fflush(stdout);
     FLast = now;
     FLastFrame = frame;
@@ -136,28 +201,34 @@ class Reporter {
 
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
+  const CapturedForm& captured = formNamed(options.form);
   int failures = 0;
   double seconds = 0;
+  long frames = 0;
   try {
-    TFrameCapture capture(options.tickMs);
+    std::filesystem::create_directories(options.out);
+    const std::unique_ptr<TFrameCapture> capture = captured.make(options.tickMs);
+    if (!options.keys.empty()) capture->SetKeyScript(ReadKeyScriptFile(options.keys));
     Reporter reporter;
     const auto start = std::chrono::steady_clock::now();
-    for (long frame = 1; frame <= options.frames; ++frame) {
-      capture.RunFrame(options.losesDeviceAt(frame));
-      if (options.reportsAt(frame)) reporter.report(frame, capture.Form());
-      if (options.save.count(frame) && !capture.SaveFrame(framePath(options.out, frame))) {
+    while (frames < options.frames && !capture->Ended()) {
+      const long frame = ++frames;
+      capture->RunFrame(options.losesDeviceAt(frame));
+      if (options.reportsAt(frame)) reporter.report(frame, *capture);
+      if (options.save.count(frame) && !capture->SaveFrame(framePath(options.out, frame))) {
         std::fprintf(stderr, "flarwick-capture: cannot write %s\n",
                      framePath(options.out, frame).c_str());
         ++failures;
       }
     }
+    if (capture->Ended()) std::printf("ended at frame %ld\n", frames);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "flarwick-capture: %s\n", e.what());
     return 1;
   }
   if (options.reportEvery > 0) std::printf("live device objects: %d\n", D3DTestLiveObjects());
-  std::printf("frames: %ld, seconds: %.3f, fps: %.1f\n", options.frames, seconds,
-              seconds > 0 ? double(options.frames) / seconds : 0.0);
+  std::printf("frames: %ld, seconds: %.3f, fps: %.1f\n", frames, seconds,
+              seconds > 0 ? double(frames) / seconds : 0.0);
   return failures ? 1 : 0;
 }

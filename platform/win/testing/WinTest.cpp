@@ -1,7 +1,8 @@
-// The testing backend (the headless one, with what leaves the program handed to the test) and
-// the hand-set counters.
+// The testing backend (the headless one, with what leaves the program handed to the test and
+// the keys held down by it) and the hand-set counters.
 #include "platform/win/testing/WinTest.h"
 
+#include <array>
 #include <memory>
 
 #include "platform/win/WindowBackend.h"
@@ -20,6 +21,8 @@ struct Seams {
   BeepSink beep;
   ExitHook exit;
   int cursorCount = 0;
+  // Indexed by the window layer's key index, like the SDL backend's key states.
+  std::array<uint8_t, 512> keys{};
 };
 
 Seams& TheSeams() {
@@ -36,7 +39,10 @@ class TestBackend final : public WindowBackend {
   void PollEvents() override { headless_->PollEvents(); }
   void WaitEvents(int timeoutMs) override { headless_->WaitEvents(timeoutMs); }
   void DesktopSize(int* width, int* height) override { headless_->DesktopSize(width, height); }
-  const uint8_t* KeyboardState(int* count) override { return headless_->KeyboardState(count); }
+  const uint8_t* KeyboardState(int* count) override {
+    *count = int(TheSeams().keys.size());
+    return TheSeams().keys.data();
+  }
 
   int ShowMessageBox(const std::string& text, const std::string& caption, UINT type) override {
     const MessageBoxSink& sink = TheSeams().messageBox;
@@ -74,7 +80,15 @@ class CounterClock final : public Clock {
 }  // namespace
 
 void UseHeadless() {
+  TheSeams().keys.fill(0);
   InstallBackend(std::make_unique<TestBackend>());
+}
+
+void SetKeysDown(std::span<const int> keys) {
+  std::array<uint8_t, 512>& state = TheSeams().keys;
+  state.fill(0);
+  for (int key : keys)
+    if (key > 0 && size_t(key) < state.size()) state[size_t(key)] = 1;
 }
 
 void SetCounterSource(CounterSource* source) {

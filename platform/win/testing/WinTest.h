@@ -1,10 +1,12 @@
 // What tests and tools reach inside the window layer with: a headless backend whose message
-// boxes, beeps and process end go to the caller, a counter source stepped by hand, the cursor
-// display count, and the user's minimising. Linked by tests and tools, never by the program.
+// boxes, beeps and process end go to the caller and whose keys the caller holds down, a counter
+// source stepped by hand, the cursor display count, and the user's minimising. Linked by tests and
+// tools, never by the program.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "platform/win/Windows.h"
@@ -14,9 +16,13 @@ void SetMinimized(HWND wnd, bool minimized);
 
 namespace win {
 
-// Puts the testing backend in place: headless, with the sinks and the exit hook below. The
-// sinks, the hook and CursorDisplayCount act on it only.
+// Puts the testing backend in place: headless, with the sinks and the exit hook below, every key
+// up. The sinks, the hook, the keys and CursorDisplayCount act on it only.
 void UseHeadless();
+
+// Exactly these keys are down from now on (window-layer key indexes, SDL scancodes), as
+// KeyboardState reports them; indexes outside the layer's range are ignored. Empty: all up.
+void SetKeysDown(std::span<const int> keys);
 
 // Counters set by hand in place of the machine's clock.
 struct CounterSource {

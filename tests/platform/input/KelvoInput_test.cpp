@@ -1,17 +1,20 @@
 // The input component: its settings read from form data (the key table included), the key code
-// table, and what Poll reports from fed key states.
+// list and table, and what Poll reports from keys held down on the testing backend.
 #include <gtest/gtest.h>
 
 #include <SDL_scancode.h>
 
 #include <array>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/input/DirectInputKeys.h"
 #include "platform/input/KelvoInput.h"
+#include "platform/input/KeyCodes.h"
 #include "platform/vcl/FormReader.h"
+#include "platform/win/testing/WinTest.h"
 
 namespace {
 
@@ -76,9 +79,11 @@ TEST(KelvoInputFormData, ReadsEveryDeviceSettingAndTheKeyTable) {
   const TKelvoInput* input = form.KelvoInput1;
   ASSERT_NE(input, nullptr);
 
-  std::array<uint32_t, 32> expected{0xC8, 0xD0, 0xCB, 0xCD, 0x39, 0x1D, 0x1C};
-  expected[30] = 0x01;
-  expected[31] = 0x3C;
+  // The stored bytes above are independent of the constants, so this checks their values too.
+  std::array<uint32_t, 32> expected{DIK_UP,    DIK_DOWN,     DIK_LEFT,  DIK_RIGHT,
+                                    DIK_SPACE, DIK_LCONTROL, DIK_RETURN};
+  expected[30] = DIK_ESCAPE;
+  expected[31] = DIK_F2;
   EXPECT_EQ(input->Keyboard()->Assigns, expected);
   EXPECT_TRUE(input->Keyboard()->Enabled);
   EXPECT_TRUE(input->Keyboard()->ForegroundOnly);
@@ -116,46 +121,46 @@ TEST(KelvoInputFormData, RefusesAKeyTableOfAnyOtherLength) {
 
 TEST(DirectInputKeys, MapTheUsualKeysToTheWindowLayersScancodes) {
   const std::pair<uint32_t, int> cases[] = {
-      {0x1E, SDL_SCANCODE_A},
-      {0x30, SDL_SCANCODE_B},
-      {0x10, SDL_SCANCODE_Q},
-      {0x2C, SDL_SCANCODE_Z},
-      {0x02, SDL_SCANCODE_1},
-      {0x0B, SDL_SCANCODE_0},
-      {0x3B, SDL_SCANCODE_F1},
-      {0x44, SDL_SCANCODE_F10},
-      {0x57, SDL_SCANCODE_F11},
-      {0x58, SDL_SCANCODE_F12},
-      {0xC8, SDL_SCANCODE_UP},
-      {0xD0, SDL_SCANCODE_DOWN},
-      {0xCB, SDL_SCANCODE_LEFT},
-      {0xCD, SDL_SCANCODE_RIGHT},
-      {0x01, SDL_SCANCODE_ESCAPE},
-      {0x1C, SDL_SCANCODE_RETURN},
-      {0x9C, SDL_SCANCODE_KP_ENTER},
-      {0x39, SDL_SCANCODE_SPACE},
-      {0x1D, SDL_SCANCODE_LCTRL},
-      {0x9D, SDL_SCANCODE_RCTRL},
-      {0x2A, SDL_SCANCODE_LSHIFT},
-      {0x36, SDL_SCANCODE_RSHIFT},
-      {0x38, SDL_SCANCODE_LALT},
-      {0xB8, SDL_SCANCODE_RALT},
-      {0x0F, SDL_SCANCODE_TAB},
-      {0x0E, SDL_SCANCODE_BACKSPACE},
-      {0x52, SDL_SCANCODE_KP_0},
-      {0x47, SDL_SCANCODE_KP_7},
-      {0x51, SDL_SCANCODE_KP_3},
-      {0x4E, SDL_SCANCODE_KP_PLUS},
-      {0x4A, SDL_SCANCODE_KP_MINUS},
-      {0x37, SDL_SCANCODE_KP_MULTIPLY},
-      {0xB5, SDL_SCANCODE_KP_DIVIDE},
-      {0x53, SDL_SCANCODE_KP_PERIOD},
-      {0xD3, SDL_SCANCODE_DELETE},
-      {0xC7, SDL_SCANCODE_HOME},
-      {0x56, SDL_SCANCODE_NONUSBACKSLASH},
-      {0x64, SDL_SCANCODE_F13},
-      {0x8D, SDL_SCANCODE_KP_EQUALS},
-      {0xDD, SDL_SCANCODE_APPLICATION},
+      {DIK_A, SDL_SCANCODE_A},
+      {DIK_B, SDL_SCANCODE_B},
+      {DIK_Q, SDL_SCANCODE_Q},
+      {DIK_Z, SDL_SCANCODE_Z},
+      {DIK_1, SDL_SCANCODE_1},
+      {DIK_0, SDL_SCANCODE_0},
+      {DIK_F1, SDL_SCANCODE_F1},
+      {DIK_F10, SDL_SCANCODE_F10},
+      {DIK_F11, SDL_SCANCODE_F11},
+      {DIK_F12, SDL_SCANCODE_F12},
+      {DIK_UP, SDL_SCANCODE_UP},
+      {DIK_DOWN, SDL_SCANCODE_DOWN},
+      {DIK_LEFT, SDL_SCANCODE_LEFT},
+      {DIK_RIGHT, SDL_SCANCODE_RIGHT},
+      {DIK_ESCAPE, SDL_SCANCODE_ESCAPE},
+      {DIK_RETURN, SDL_SCANCODE_RETURN},
+      {DIK_NUMPADENTER, SDL_SCANCODE_KP_ENTER},
+      {DIK_SPACE, SDL_SCANCODE_SPACE},
+      {DIK_LCONTROL, SDL_SCANCODE_LCTRL},
+      {DIK_RCONTROL, SDL_SCANCODE_RCTRL},
+      {DIK_LSHIFT, SDL_SCANCODE_LSHIFT},
+      {DIK_RSHIFT, SDL_SCANCODE_RSHIFT},
+      {DIK_LMENU, SDL_SCANCODE_LALT},
+      {DIK_RMENU, SDL_SCANCODE_RALT},
+      {DIK_TAB, SDL_SCANCODE_TAB},
+      {DIK_BACK, SDL_SCANCODE_BACKSPACE},
+      {DIK_NUMPAD0, SDL_SCANCODE_KP_0},
+      {DIK_NUMPAD7, SDL_SCANCODE_KP_7},
+      {DIK_NUMPAD3, SDL_SCANCODE_KP_3},
+      {DIK_ADD, SDL_SCANCODE_KP_PLUS},
+      {DIK_SUBTRACT, SDL_SCANCODE_KP_MINUS},
+      {DIK_MULTIPLY, SDL_SCANCODE_KP_MULTIPLY},
+      {DIK_DIVIDE, SDL_SCANCODE_KP_DIVIDE},
+      {DIK_DECIMAL, SDL_SCANCODE_KP_PERIOD},
+      {DIK_DELETE, SDL_SCANCODE_DELETE},
+      {DIK_HOME, SDL_SCANCODE_HOME},
+      {DIK_OEM_102, SDL_SCANCODE_NONUSBACKSLASH},
+      {DIK_F13, SDL_SCANCODE_F13},
+      {DIK_NUMPADEQUALS, SDL_SCANCODE_KP_EQUALS},
+      {DIK_APPS, SDL_SCANCODE_APPLICATION},
       // No key: the empty slot, gaps in the table, codes past it.
       {0x00, 0},
       {0x54, 0},
@@ -167,28 +172,39 @@ TEST(DirectInputKeys, MapTheUsualKeysToTheWindowLayersScancodes) {
     EXPECT_EQ(ScancodeOfDirectInputKey(code), scancode) << std::hex << code;
 }
 
-// The demo's component with its key states fed by the test.
+TEST(DirectInputKeys, EveryNamedCodeIsOneDistinctKeyFoundByItsName) {
+  std::set<uint32_t> codes;
+  std::set<int> scancodes;
+  for (const TKeyCodeName& key : kKeyCodeNames) {
+    SCOPED_TRACE(std::string(key.Name));
+    EXPECT_TRUE(codes.insert(key.Code).second) << "code listed twice";
+    EXPECT_TRUE(scancodes.insert(ScancodeOfDirectInputKey(key.Code)).second) << "key read twice";
+    EXPECT_NE(ScancodeOfDirectInputKey(key.Code), 0);
+    EXPECT_EQ(KeyCodeOfName(key.Name), key.Code);
+  }
+  EXPECT_EQ(KeyCodeOfName("DIK_LEFT"), 0xCBu);
+  for (const char* unknown : {"", "LEFT", "DIK_", "dik_left", "DIK_LEFTX", "DIK_LEF"})
+    EXPECT_EQ(KeyCodeOfName(unknown), 0u) << unknown;
+}
+
+// The demo's component, reading the keys the test holds down on the testing backend.
 class KelvoInputPoll : public ::testing::Test {
  protected:
   void SetUp() override {
+    win::UseHeadless();
     Read(form, InputForm(kDemoAssigns));
     input = form.KelvoInput1;
-    input->SetKeyboardReader([this](int* Count) {
-      *Count = int(keys.size());
-      return keys.data();
-    });
     input->OnKeyDown = [this](TObject* Sender, int32_t Slot) { note(Sender, "down", Slot); };
     input->OnKeyUp = [this](TObject* Sender, int32_t Slot) { note(Sender, "up", Slot); };
   }
 
   void Hold(const std::vector<SDL_Scancode>& Down) {
-    keys.fill(0);
-    for (SDL_Scancode key : Down) keys[key] = 1;
+    const std::vector<int> keys(Down.begin(), Down.end());
+    win::SetKeysDown(keys);
   }
 
   TInputForm form{nullptr};
   TKelvoInput* input = nullptr;
-  std::array<uint8_t, SDL_NUM_SCANCODES> keys{};
   std::vector<std::string> events;
 
  private:

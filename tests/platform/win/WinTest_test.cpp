@@ -110,3 +110,29 @@ TEST_F(WinTest, MinimisingReachesOnlyTopLevelWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The held keys as KeyboardState reports them.
+std::vector<int> KeysDown() {
+  int count = 0;
+  const uint8_t* keys = win::KeyboardState(&count);
+  std::vector<int> down;
+  for (int key = 0; key < count; ++key)
+    if (keys[key]) down.push_back(key);
+  return down;
+}
+
+TEST_F(WinTest, HeldKeysReachTheKeyboardStateUntilANewBackend) {
+  EXPECT_TRUE(KeysDown().empty());
+  const int keys[] = {4, 82, 511, -1, 512, 4000};  // the last three are outside the layer's range
+  win::SetKeysDown(keys);
+  EXPECT_EQ(KeysDown(), (std::vector<int>{4, 82, 511}));
+  const int fewer[] = {82};
+  win::SetKeysDown(fewer);  // the set replaces the keys held before
+  EXPECT_EQ(KeysDown(), (std::vector<int>{82}));
+  win::UseHeadless();
+  EXPECT_TRUE(KeysDown().empty());
+}
+
+}  // namespace
