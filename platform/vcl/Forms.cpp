@@ -8,7 +8,7 @@
 #include "platform/vcl/FormReader.h"
 #include "platform/vcl/Rtti.h"
 
-TApplication* Application = new TApplication;
+TApplication* Application = Create<TApplication>();
 
 // ---- TForm -----------------------------------------------------------------------------------
 
