@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -151,12 +152,20 @@ void TImageListItem::InitDevice() {
   if (!FFilepath.empty()) FPicture = std::make_unique<TPicture>();
 }
 
-// A file that is not there is passed over; one that is there but cannot be read as a picture
-// is reported, and the stored picture (if any) serves instead.
+// A file that is not there is passed over, said once on stderr (not again after each device
+// reset); one that is there but cannot be read as a picture is reported, and the stored picture
+// (if any) serves instead.
 void TImageListItem::LoadFilepath() {
   const std::string file = ResolveFilepath(FFilepath);
   std::error_code error;
-  if (!std::filesystem::exists(file, error)) return;
+  if (!std::filesystem::exists(file, error)) {
+    if (FMissingFileReported != file) {
+      std::fprintf(stderr, "Picture %s: no file \"%s\"; passed over\n", FName.c_str(),
+                   file.c_str());
+      FMissingFileReported = file;
+    }
+    return;
+  }
   try {
     FPicture->LoadFromFile(file);
   } catch (const Exception& e) {

@@ -120,6 +120,8 @@ class TImageListItem : public TCollectionItem {
   int32_t FTextureHeight = 0;
   int32_t FTextureWidth = 0;
   std::string FFilepath;
+  // The missing file last said so on stderr.
+  std::string FMissingFileReported;
   TColor FTransparentColor = clBlack;
   bool FTransparent = false;
 };

@@ -365,12 +365,21 @@ RECT TileCover(const TSprite* S) {
               S->FBounds.top + S->FImage->TileHeight()};
 }
 
+// The top-left texel of the tile drawing shows for the sprite's pattern, clamped to the last
+// pattern as drawing clamps it. An animated sprite writes its pattern without placing the tile,
+// so FPatternLeft and FPatternTop cannot be trusted here.
+POINT DrawnTileOrigin(const TSprite* S) {
+  return TileOrigin(S->FImage, std::min(S->FPatternIndex, S->FImage->PatternCount() - 1));
+}
+
 // A sprite can be read texel by texel when it shows a real tile lying inside its texture.
 bool TileReadable(const TSprite* S, const D3DSURFACE_DESC& Level) {
   const int64_t w = S->FImage->TileWidth();
   const int64_t h = S->FImage->TileHeight();
-  return S->FPatternIndex >= 0 && w > 0 && h > 0 && S->FPatternLeft >= 0 && S->FPatternTop >= 0 &&
-         S->FPatternLeft + w <= int64_t{Level.Width} && S->FPatternTop + h <= int64_t{Level.Height};
+  if (S->FPatternIndex < 0 || w <= 0 || h <= 0 || !HasPatterns(S->FImage)) return false;
+  const POINT origin = DrawnTileOrigin(S);
+  return origin.x >= 0 && origin.y >= 0 && origin.x + w <= int64_t{Level.Width} &&
+         origin.y + h <= int64_t{Level.Height};
 }
 
 // Where the texel drawn at screen pixel (x, y) lies in a locked level: column Column0 +
@@ -383,22 +392,39 @@ struct TTexelWalk {
 
   TTexelWalk(const TSprite* S, const D3DLOCKED_RECT& Locked)
       : Bits(static_cast<const uint8_t*>(Locked.pBits)), Pitch(Locked.Pitch) {
-    const int64_t lastColumn = S->FPatternLeft + int64_t{S->FImage->TileWidth()} - 1;
-    const int64_t lastRow = S->FPatternTop + int64_t{S->FImage->TileHeight()} - 1;
+    const POINT origin = DrawnTileOrigin(S);
+    const int64_t lastColumn = origin.x + int64_t{S->FImage->TileWidth()} - 1;
+    const int64_t lastRow = origin.y + int64_t{S->FImage->TileHeight()} - 1;
     ColumnStep = S->FMirrorX ? -1 : 1;
-    Column0 = S->FMirrorX ? lastColumn + S->FBounds.left : S->FPatternLeft - S->FBounds.left;
+    Column0 = S->FMirrorX ? lastColumn + S->FBounds.left : origin.x - S->FBounds.left;
     RowStep = S->FMirrorY ? -1 : 1;
-    Row0 = S->FMirrorY ? lastRow + S->FBounds.top : S->FPatternTop - S->FBounds.top;
+    Row0 = S->FMirrorY ? lastRow + S->FBounds.top : origin.y - S->FBounds.top;
   }
   const uint8_t* Row(int32_t Y) const { return Bits + (Row0 + Y * RowStep) * Pitch; }
   int64_t Column(int32_t X) const { return Column0 + X * ColumnStep; }
 };
 
+// The bits of a texel that make it solid: its alpha where the format has one, so that an
+// invisible texel never collides whatever its colour; otherwise any bit. A colour-keyed
+// picture keys to all zeros, which neither rule counts.
+uint32_t SolidMask(D3DFORMAT Format) {
+  switch (Format) {
+    case D3DFMT_A8R8G8B8:
+      return 0xFF000000u;
+    case D3DFMT_A1R5G5B5:
+      return 0x8000u;
+    case D3DFMT_A4R4G4B4:
+      return 0xF000u;
+    default:
+      return 0xFFFFFFFFu;
+  }
+}
+
 template <int Size>
-bool Solid(const uint8_t* Texel) {
+bool Solid(const uint8_t* Texel, uint32_t Mask) {
   uint32_t value = 0;
   std::memcpy(&value, Texel, Size);
-  return value != 0;
+  return (value & Mask) != 0;
 }
 
 POINT InBox(const TSprite* S, int32_t X, int32_t Y) {
@@ -407,12 +433,13 @@ POINT InBox(const TSprite* S, int32_t X, int32_t Y) {
 
 template <int Size>
 std::optional<TPixelHit> Scan(const TSprite* A, const TTexelWalk& WalkA, const TSprite* B,
-                              const TTexelWalk& WalkB, const RECT& R) {
+                              const TTexelWalk& WalkB, const RECT& R, uint32_t Mask) {
   for (int32_t y = R.top; y < R.bottom; ++y) {
     const uint8_t* rowA = WalkA.Row(y);
     const uint8_t* rowB = WalkB.Row(y);
     for (int32_t x = R.left; x < R.right; ++x) {
-      if (Solid<Size>(rowA + WalkA.Column(x) * Size) && Solid<Size>(rowB + WalkB.Column(x) * Size))
+      if (Solid<Size>(rowA + WalkA.Column(x) * Size, Mask) &&
+          Solid<Size>(rowB + WalkB.Column(x) * Size, Mask))
         return TPixelHit{InBox(A, x, y), InBox(B, x, y)};
     }
   }
@@ -420,7 +447,7 @@ std::optional<TPixelHit> Scan(const TSprite* A, const TTexelWalk& WalkA, const T
 }
 
 std::optional<TPixelHit> ScanTexels(const TSprite* A, const TSprite* B, const RECT& R,
-                                    int TexelBytes) {
+                                    D3DFORMAT Format) {
   IDirect3DTexture8* textureA = A->FImage->Texture();
   IDirect3DTexture8* textureB = B->FImage->Texture();
   const TLevelLock lockA(textureA);
@@ -433,11 +460,12 @@ std::optional<TPixelHit> ScanTexels(const TSprite* A, const TSprite* B, const RE
   }
   const TTexelWalk walkA(A, lockA.Rect());
   const TTexelWalk walkB(B, lockB ? lockB->Rect() : lockA.Rect());
-  switch (TexelBytes) {
+  const uint32_t mask = SolidMask(Format);
+  switch (d3d8::BytesPerPixel(Format)) {
     case 4:
-      return Scan<4>(A, walkA, B, walkB, R);
+      return Scan<4>(A, walkA, B, walkB, R, mask);
     default:
-      return Scan<2>(A, walkA, B, walkB, R);
+      return Scan<2>(A, walkA, B, walkB, R, mask);
   }
 }
 
@@ -467,5 +495,5 @@ std::optional<TPixelHit> PixelCollide(TSprite* A, TSprite* B, const RECT& I) {
                   std::min({I.right, coverA.right, coverB.right}),
                   std::min({I.bottom, coverA.bottom, coverB.bottom})};
   if (scan.left >= scan.right || scan.top >= scan.bottom) return std::nullopt;
-  return ScanTexels(A, B, scan, texelBytes);
+  return ScanTexels(A, B, scan, levelA.Format);
 }

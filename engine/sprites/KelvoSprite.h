@@ -183,8 +183,10 @@ struct TPixelHit {
 };
 
 // The texel test of A against B over I, the intersection of their bounds. Every screen pixel of
-// I is checked against the texel drawn there in each sprite's current tile (mirroring
-// included); pixels of a box beyond its tile show nothing. A hit that locates no texel (the same
+// I is checked against the texel drawn there in the tile each sprite shows for its FPatternIndex
+// (the last tile for an index beyond it, as drawing does; mirroring included); pixels of a box
+// beyond its tile show nothing. A texel is solid when its alpha is not 0, or for a format
+// without alpha when it is not 0 at all. A hit that locates no texel (the same
 // sprite twice, textures of different formats) gives I's top-left corner in each box. No hit
 // when either lacks FPixelCheck, has no texture, shows a negative pattern or a tile outside its
 // texture, or when a texture cannot be locked or has a format we cannot read.

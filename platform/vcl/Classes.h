@@ -2,6 +2,7 @@
 // streams: the core of the component framework.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,9 +33,13 @@ enum TComponentStateFlag : uint32_t { csLoading = 1, csDesigning = 2, csDestroyi
 using TComponentState = uint32_t;
 
 // A component belongs to its owner, which destroys it (the last created first) and tells its
-// components whenever one of its own is inserted or removed.
+// components whenever one of its own is inserted or removed. Components are made with
+// Create<T>(Owner, ...): a plain new would build one that never joins its owner, so it does not
+// compile.
 class TComponent : public TPersistent {
  public:
+  // Public, so that an owner (or anyone holding a component) may free it.
+  static void operator delete(void* Block) { ::operator delete(Block); }
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;
   TComponent(const TComponent&) = delete;
@@ -71,6 +76,12 @@ class TComponent : public TPersistent {
   virtual void Notification(TComponent* AComponent, TOperation Operation);
 
  private:
+  // Only Create<T> may allocate a component; it joins the owner once the object is whole.
+  static void* operator new(size_t Size) { return ::operator new(Size); }
+  static void* operator new[](size_t Size) = delete;
+  template <class T, class... TArgs>
+  friend T* Create(TArgs&&... Args);
+
   TComponent* FOwner;
   std::vector<TComponent*> FComponents;
   std::string FName;

@@ -8,7 +8,7 @@
 #include "platform/vcl/FormReader.h"
 #include "platform/vcl/Rtti.h"
 
-TApplication* Application = new TApplication;
+TApplication* Application = Create<TApplication>();
 
 // ---- TForm -----------------------------------------------------------------------------------
 
@@ -147,8 +147,10 @@ void DoneApplication() {
 }
 
 void TApplication::Initialize() {
-  win::Startup();
+  // Handlers first: a signal that comes while the backend starts still ends the program the
+  // normal way.
   win::InstallSignalHandlers();
+  win::Startup();
 }
 
 void TApplication::Run() {

@@ -1,8 +1,15 @@
 // The backend for a real display, on SDL2: one SDL window per top-level window, its surface
 // filled by PresentToWindow, and SDL's window events turned into window state and WM_CLOSE.
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,17 +103,31 @@ class SdlBackend final : public WindowBackend {
     }
   }
 
+  // The box lives in a child process, so that this loop stays free to see the program asked to
+  // end (a signal, the main window closed) and can then close the box from outside: SDL's own
+  // box would hold the thread until the user answers.
   int ShowMessageBox(const std::string& text, const std::string& caption, UINT type) override {
-    SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"}};
-    const bool withCancel = (type & 0xF) == MB_OKCANCEL;
-    const Uint32 icon = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    SDL_MessageBoxData data{icon,    nullptr, caption.c_str(), text.c_str(), withCancel ? 2 : 1,
-                            buttons, nullptr};
-    int pressed = IDCANCEL;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) return IDOK;
-    return pressed;
+    const pid_t box = fork();
+    if (box < 0) return IDOK;  // no box to be had; as if the user had said OK
+    if (box == 0) ShowBoxAndExit(text, caption, type);
+    setpgid(box, box);  // also done in the child; whichever runs first wins the race
+    for (;;) {
+      int status = 0;
+      const pid_t done = waitpid(box, &status, WNOHANG);
+      if (done == box) {
+        return WIFEXITED(status) && WEXITSTATUS(status) == IDCANCEL ? IDCANCEL : IDOK;
+      }
+      if (done < 0 && errno != EINTR) return IDOK;
+      PollEvents();
+      if (QuitPending()) {
+        // The whole group: the box may run in a process of its own below the child.
+        kill(-box, SIGTERM);
+        while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
+        }
+        return IDCANCEL;
+      }
+      SDL_Delay(kBoxPollMs);
+    }
   }
 
   // SDL has no sound of its own for this; the terminal's bell is the nearest.
@@ -154,6 +175,34 @@ class SdlBackend final : public WindowBackend {
       default:
         break;
     }
+  }
+
+  static constexpr Uint32 kBoxPollMs = 20;
+
+  // In the box's child process: never returns. The child shares the parent's connections to the
+  // display; anything SDL writes to them from here would upset the parent's, so they are pointed
+  // at /dev/null first (the box opens a connection of its own).
+  [[noreturn]] static void ShowBoxAndExit(const std::string& text, const std::string& caption,
+                                          UINT type) {
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // the box never outlives the program
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+    for (int fd = 3; nothing >= 0 && fd < int(sysconf(_SC_OPEN_MAX)) && fd < 4096; ++fd) {
+      struct stat info {};
+      if (fd != nothing && fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode)) dup2(nothing, fd);
+    }
+    SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"}};
+    const bool withCancel = (type & 0xF) == MB_OKCANCEL;
+    const Uint32 icon = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    SDL_MessageBoxData data{icon,    nullptr, caption.c_str(), text.c_str(), withCancel ? 2 : 1,
+                            buttons, nullptr};
+    int pressed = IDOK;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) pressed = IDOK;
+    _exit(pressed == IDCANCEL ? IDCANCEL : IDOK);
   }
 };
 

@@ -4,7 +4,8 @@
 // for what leaves the program (dialogs, the beep, the cursor, the end of the process).
 //
 // Every entry point is called on the message loop's thread. None may block except WaitEvents,
-// and only for as long as it is told; none may throw except EndProcess. A new backend starts
+// for as long as it is told, and ShowMessageBox, until the user answers or QuitPending() turns
+// true; none may throw except EndProcess. A new backend starts
 // from platform/win/template/TemplateBackend.cpp, which spells out each entry point's duties.
 #pragma once
 
@@ -33,7 +34,9 @@ class WindowBackend {
   // Returns when input arrives or after `timeoutMs`, whichever is first.
   virtual void WaitEvents(int timeoutMs) = 0;
   virtual void DesktopSize(int* width, int* height) = 0;
-  // Asks the user; returns the button pressed (IDOK or IDCANCEL).
+  // Asks the user; returns the button pressed (IDOK or IDCANCEL). A box that waits for the user
+  // keeps checking QuitPending() (calling PollEvents, so that a closed main window counts) and
+  // closes with IDCANCEL soon after it turns true: a box must never keep the program from ending.
   virtual int ShowMessageBox(const std::string& text, const std::string& caption, UINT type) = 0;
   virtual void Beep(UINT type) = 0;
   // The cursor display count changed: the pointer shows over our windows while it is 0 or more.

@@ -3,6 +3,7 @@
 #include "platform/win/Windows.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -49,6 +50,8 @@ struct LayerState {
   MachineClock machineClock;
   win::Clock* clock = &machineClock;
   int cursorCount = 0;
+  // A signal has asked the program to end; cleared only by a new main window.
+  bool quitting = false;
 };
 
 LayerState& Layer() {
@@ -247,6 +250,7 @@ bool PeekMessageA(HWND* wnd, TMessage* msg) {
   Backend().PollEvents();
   if (closeRequested) {
     closeRequested = 0;
+    s.quitting = true;
     if (s.mainWindow) PostMessageA(s.mainWindow, WM_CLOSE, 0, 0);
   }
   if (!s.queue.empty()) {
@@ -359,6 +363,8 @@ BOOL DeleteObject(HFONT font) {
 // ---- Dialogs, beep, cursor, rectangles, process ----------------------------------------------
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
+  // Nothing may hold up a program that is asked to end: no box is shown, the answer is Cancel.
+  if (win::QuitPending()) return IDCANCEL;
   return Backend().ShowMessageBox(text ? text : "", caption ? caption : "", type);
 }
 
@@ -395,7 +401,8 @@ void Startup() {
   if (Layer().backend) return;
   std::unique_ptr<WindowBackend> display = MakeSdlBackend();
   if (!display) {
-    std::fputs("flarwick: no display found; running headless\n", stderr);
+    // Named as it was started, so that any program on this layer says so in its own name.
+    std::fprintf(stderr, "%s: no display found; running headless\n", program_invocation_short_name);
     display = MakeHeadlessBackend();
   }
   InstallBackend(std::move(display));
@@ -416,7 +423,17 @@ void InstallBackend(std::unique_ptr<WindowBackend> backend) {
 }
 
 void SetMainWindow(HWND wnd) {
-  Layer().mainWindow = wnd;
+  LayerState& s = Layer();
+  s.mainWindow = wnd;
+  s.quitting = false;
+}
+
+bool QuitPending() {
+  const LayerState& s = Layer();
+  if (closeRequested || s.quitting) return true;
+  return s.mainWindow && std::ranges::any_of(s.queue, [&s](const QueuedMessage& m) {
+           return m.wnd == s.mainWindow && m.msg.Msg == WM_CLOSE;
+         });
 }
 
 void InstallSignalHandlers() {

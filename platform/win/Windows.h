@@ -149,6 +149,7 @@ BOOL DeleteObject(HFONT font);
 
 // ---- Dialogs, beep, cursor, rectangles, process ----------------------------------------------
 
+// Answers IDCANCEL at once, showing nothing, while win::QuitPending().
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 BOOL MessageBeep(UINT type);
 // Adds one to (TRUE) or takes one from (FALSE) the cursor display count; returns the new count.
@@ -166,6 +167,10 @@ void Startup();
 // SIGINT and SIGTERM close the main window through the queue.
 void SetMainWindow(HWND wnd);
 void InstallSignalHandlers();
+// The program is asked to end: a SIGINT or SIGTERM has come (until a new main window is set), or
+// a WM_CLOSE for the main window waits in the queue. MessageBoxA then shows nothing and answers
+// IDCANCEL, and a box already up is closed with that answer, so that the loop gets to the close.
+bool QuitPending();
 
 // Which keys are down, indexed by SDL scancode (all up when headless); `count` gets the size.
 const uint8_t* KeyboardState(int* count);

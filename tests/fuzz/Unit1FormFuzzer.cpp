@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const int liveBefore = D3DTestLiveObjects();
   try {
-    std::unique_ptr<TForm1> form(new TForm1(nullptr, std::span(Data, Size), "Unit1.dfm"));
+    // Read only: the global new, past Create, leaves OnCreate out.
+    std::unique_ptr<TForm1> form(::new TForm1(nullptr, std::span(Data, Size), "Unit1.dfm"));
   } catch (const EReadError&) {
   }
   // The screen's Direct3D object goes with the form, read in full or not.

@@ -55,8 +55,9 @@ class TemplateBackend final : public WindowBackend {
   }
 
   // Ask the user, with OK (and Cancel for MB_OKCANCEL) and an error icon for MB_ICONERROR, and
-  // return IDOK or IDCANCEL. This is the one call that waits for the user. With no way to ask,
-  // say it on stderr and answer IDOK.
+  // return IDOK or IDCANCEL. This is the one call that waits for the user, and it must not
+  // outlast a request to end: while waiting, call PollEvents and check QuitPending(), and close
+  // the box with IDCANCEL once it is true. With no way to ask, say it on stderr and answer IDOK.
   int ShowMessageBox(const std::string& text, const std::string& caption, UINT) override {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     return IDOK;

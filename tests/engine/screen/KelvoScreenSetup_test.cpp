@@ -323,7 +323,8 @@ TEST_F(ScreenSetupTest, InsertionLinksOnlyTheLinkableKinds) {
                         Case{TKelvoKind::kkFlexiGrid, true}, Case{TKelvoKind::kkFont, false},
                         Case{TKelvoKind::kkGUI, false}, Case{TKelvoKind::kkInput, false}}) {
     // A probe that already names another screen: the kinds that link take this one anyway.
-    auto* probe = new TProbe(form, c.kind, "probe", &journal);
+    // Built without joining (the global new, past Create), so the link can be set first.
+    auto* probe = ::new TProbe(form, c.kind, "probe", &journal);
     probe->KelvoScreen = other;
     probe->AfterConstruction();
     EXPECT_EQ(probe->KelvoScreen, c.linked ? screen : other) << int(c.kind);

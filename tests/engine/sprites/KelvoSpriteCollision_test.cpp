@@ -318,12 +318,93 @@ TEST_F(CollisionTest, TexelsAreNeverReadOutsideTheTile) {
   negative->SetPatternIndex(-1);
   EXPECT_EQ(Collide(negative, b), Journal{});
 
-  // The tile of an earlier, larger picture lies off the new texture.
+  // A pattern left from an earlier, larger picture is drawn as the new picture's last tile,
+  // and that tile is what is read.
   TProbeSprite* stale = Collider("stale", tiles, 0, 0);
   stale->SetPatternIndex(3);
   stale->SetImage(solid);
   ASSERT_EQ(stale->FPatternLeft, 4);
-  EXPECT_EQ(Collide(stale, b), Journal{});
+  EXPECT_EQ(Collide(stale, b), (Journal{"stale.Hit(b 3,0)", "b.Hit(stale 0,0)"}));
+}
+
+TEST_F(CollisionTest, AnAnimatedSpriteCollidesOnTheTileItDraws) {
+  // Two tiles of 4 by 4: tile 0 has a dot at (0, 0), tile 1 one at (1, 2).
+  TImageListItem* tiles = AddItem({"#.......", "........", ".....#..", "........"}, 4, 4);
+  TImageListItem* pixel = AddSolidItem(1, 1);
+  struct Case {
+    const char* what;
+    int32_t placed;  // the last SetPatternIndex
+    float animPos;   // where the animation has got to
+    POINT dot;       // the dot of the tile drawn for the pattern the animation wrote
+  };
+  const Case cases[] = {
+      {"moved on from tile 0 to tile 1", 0, 1, {1, 2}},
+      {"moved back from tile 1 to tile 0", 1, 0, {0, 0}},
+      {"beyond the last tile draws the last", 0, 7, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    auto* anim = new TSimpleAnimSprite(engine);
+    anim->SetImage(tiles);
+    anim->SetPatternIndex(c.placed);
+    anim->SetX(0);
+    anim->SetY(0);
+    anim->FCollide = true;
+    anim->FPixelCheck = true;
+    anim->FAnimating = true;
+    anim->FAnimCount = 100;
+    anim->FAnimPos = c.animPos;
+    anim->DoMove(0);
+    ASSERT_EQ(anim->FPatternIndex, int32_t(c.animPos)) << c.what;
+
+    // A one-pixel probe on the drawn dot hits it; one on the other tile's dot does not.
+    const POINT other = c.dot.x == 0 ? POINT{1, 2} : POINT{0, 0};
+    TProbeSprite* onDrawn = Collider("drawn", pixel, float(c.dot.x), float(c.dot.y));
+    TProbeSprite* onOther = Collider("other", pixel, float(other.x), float(other.y));
+    EXPECT_EQ(Collide(onDrawn, anim), Journal{"drawn.Hit(" + anim->FName + " 0,0)"}) << c.what;
+    EXPECT_EQ(Collide(onOther, anim), Journal{}) << c.what;
+    delete onDrawn;
+    delete onOther;
+    delete anim;
+  }
+}
+
+TEST_F(CollisionTest, OnlyTexelsWithAlphaAreSolidInAPictureWithAlpha) {
+  // A picture with an alpha channel (never keyed): one texel of the given colour, alpha first.
+  const auto texel = [this](uint32_t Argb) {
+    png::Image image;
+    image.width = image.height = 1;
+    image.channels = 4;
+    image.pixels = {uint8_t(Argb >> 16), uint8_t(Argb >> 8), uint8_t(Argb), uint8_t(Argb >> 24)};
+    TPNGObject graphic;
+    graphic.SetImage(std::move(image));
+    auto* item = static_cast<TImageListItem*>(list->ImageList()->Add());
+    item->Picture()->Assign(&graphic);
+    item->InitDevice();
+    EXPECT_TRUE(item->Ready());
+    D3DSURFACE_DESC level{};
+    item->Texture()->GetLevelDesc(0, &level);
+    EXPECT_EQ(level.Format, D3DFMT_A8R8G8B8);
+    return item;
+  };
+  struct Case {
+    const char* what;
+    uint32_t argb;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"invisible white", 0x00FFFFFF, false},       {"invisible black", 0x00000000, false},
+      {"barely visible black", 0x01000000, true},   {"opaque black", 0xFF000000, true},
+      {"half-transparent white", 0x80FFFFFF, true},
+  };
+  TImageListItem* opaque = texel(0xFFFFFFFF);
+  for (const Case& c : cases) {
+    TProbeSprite* a = Collider("a", texel(c.argb), 0, 0);
+    TProbeSprite* b = Collider("b", opaque, 0, 0);
+    const Journal want = c.hit ? Journal{"a.Hit(b 0,0)", "b.Hit(a 0,0)"} : Journal{};
+    EXPECT_EQ(Collide(a, b), want) << c.what;
+    delete a;
+    delete b;
+  }
 }
 
 // ---- Dead sprites ----------------------------------------------------------------------------
