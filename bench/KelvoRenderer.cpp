@@ -1,5 +1,4 @@
 // The benchmark's renderer on our software device.
-#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -54,7 +53,7 @@ class KelvoRenderer final : public Renderer {
           "CreateVertexBuffer");
     SetSystemStates();
     for (const Picture& picture : scene.pictures) textures_.push_back(Upload(picture));
-    for (const Draw& d : scene.draws) quads_.push_back(QuadFor(scene.pictures[d.picture], d));
+    for (const Draw& d : scene.draws) quads_.push_back(Quad(scene.pictures[size_t(d.picture)], d));
     draws_ = scene.draws;
   }
 
@@ -84,6 +83,17 @@ class KelvoRenderer final : public Renderer {
     device_->EndScene();
   }
 
+  std::vector<uint32_t> Pixels() override {
+    Check(device_->Present(nullptr, nullptr, nullptr, nullptr), "Present");
+    int width = 0, height = 0;
+    const uint32_t* shown = GetPresentedPixels(window_, &width, &height);
+    if (!shown || width != kFrameWidth || height != kFrameHeight)
+      throw std::runtime_error("no presented frame");
+    std::vector<uint32_t> pixels(shown, shown + size_t(width) * height);
+    for (uint32_t& p : pixels) p &= 0x00FFFFFFu;
+    return pixels;
+  }
+
  private:
   // The states the screen component gives every device.
   void SetSystemStates() {
@@ -100,9 +110,10 @@ class KelvoRenderer final : public Renderer {
   void SetBlend(Blend blend) {
     if (blend == current_) return;
     current_ = blend;
-    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device_->SetRenderState(D3DRS_DESTBLEND,
-                            blend == Blend::kAlpha ? D3DBLEND_INVSRCALPHA : D3DBLEND_ONE);
+    constexpr int kModes[] = {bmAlpha, bmAddAlpha, bmMultiply};  // by Blend
+    const TBlendFactors& f = kKelvoBlendFactors[size_t(kModes[int(blend)])];
+    device_->SetRenderState(D3DRS_SRCBLEND, f.Source);
+    device_->SetRenderState(D3DRS_DESTBLEND, f.Dest);
   }
 
   // A texture rounded up to powers of two with the picture at its top left, X8R8G8B8 when
@@ -125,24 +136,13 @@ class KelvoRenderer final : public Renderer {
     return texture;
   }
 
-  // The quad the system submits for a picture drawn at (x, y): right and bottom edges half a
-  // pixel out, turned about the picture's centre.
-  static std::vector<Vertex> QuadFor(const Picture& picture, const Draw& d) {
-    const float w = float(picture.width), h = float(picture.height);
-    const float ur = w / float(NextPow2(picture.width)), vb = h / float(NextPow2(picture.height));
-    const float x = float(d.x), y = float(d.y);
-    std::vector<Vertex> q = {{x, y, 0, 1, d.color, 0, 0},
-                             {x + w + 0.5f, y, 0, 1, d.color, ur, 0},
-                             {x + w + 0.5f, y + h + 0.5f, 0, 1, d.color, ur, vb},
-                             {x, y + h + 0.5f, 0, 1, d.color, 0, vb}};
-    const float angle = float(d.degrees * 0.017453292519943295);
-    const float c = std::cos(angle), s = std::sin(angle);
-    const float cx = x + w * 0.5f, cy = y + h * 0.5f;
-    for (Vertex& v : q) {
-      const float dx = v.x - cx, dy = v.y - cy;
-      v.x = cx + c * dx - s * dy;
-      v.y = cy + s * dx + c * dy;
-    }
+  // The system's vertices for a draw; u and v in the texture's 0..1 range.
+  static std::vector<Vertex> Quad(const Picture& picture, const Draw& d) {
+    const float texWidth = float(NextPow2(picture.width));
+    const float texHeight = float(NextPow2(picture.height));
+    std::vector<Vertex> q;
+    for (const Corner& c : QuadFor(picture, d))
+      q.push_back({c.x, c.y, 0, 1, d.color, c.u / texWidth, c.v / texHeight});
     return q;
   }
 

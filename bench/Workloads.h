@@ -1,8 +1,10 @@
 // The scenes every renderer in the benchmark draws: pictures (straight, not premultiplied,
-// A8R8G8B8) and the quads drawn from them, in order.
+// A8R8G8B8), the quads drawn from them, in order, and the named workloads built from them.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -18,16 +20,18 @@ struct Picture {
 enum class Blend {
   kAlpha,     // source alpha, inverse source alpha
   kAddAlpha,  // source alpha, one
+  kMultiply,  // zero, source colour: the frame times the source's colour
 };
 
-// A picture drawn 1:1 with its top-left corner at (x, y), turned by `degrees` (clockwise)
-// about its centre, colour and alpha multiplied by `color`.
+// A picture drawn with its top-left corner at (x, y), `scale` times its size, turned by
+// `degrees` (clockwise) about its centre, colour and alpha multiplied by `color`.
 struct Draw {
   int picture;
   int x, y;
   float degrees;
   uint32_t color;
   Blend blend;
+  float scale = 1.0f;
 };
 
 struct Scene {
@@ -35,10 +39,24 @@ struct Scene {
   std::vector<Draw> draws;
 };
 
-// Clear 800x600; the 629x158 opaque background at (75, 200) tinted (50, 75, 70); the 32x48
-// keyed torch; a 32x48 flame and a 128x128 glow added with (200, 200, 100).
-Scene TorchScene();
-// `count` alpha-blended, tinted 32x48 sprites at fixed pseudo-random places.
-Scene SpriteScene(int count, float degrees);
+// A corner of the quad the system submits for a draw: where it lands on the frame and the
+// picture coordinate (in texels) it carries.
+struct Corner {
+  float x, y;
+  float u, v;
+};
+
+// The quad for a draw, clockwise from the top left: right and bottom edges half a pixel out,
+// as the system submits it, then turned about the picture's centre.
+std::array<Corner, 4> QuadFor(const Picture& picture, const Draw& d);
+
+struct Workload {
+  std::string name;
+  Scene scene;
+  int64_t items;  // sprites, or 1 for a whole frame
+};
+
+// Every workload of the renderer comparison, in the order they are reported.
+const std::vector<Workload>& Workloads();
 
 }  // namespace bench
