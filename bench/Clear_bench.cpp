@@ -108,14 +108,18 @@ void BM_Clear(benchmark::State& state, D3DCOLOR a, D3DCOLOR b) {
 
 BENCHMARK(BM_ClearFloor_Fill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClearFloor_Memset)->Unit(benchmark::kMicrosecond);
-// Any colour, and black (whose bytes repeat, as most clears do).
+// Any colour, and white (whose stored bytes repeat, so memset fills it), on one thread and on the
+// default threads. The processor time is the whole process's, so work spread over threads is
+// counted in full.
 BENCHMARK_CAPTURE(BM_Clear, color, 0xFF102030u, 0xFF203040u)
     ->Arg(1)
     ->Arg(0)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Clear, black, 0xFF000000u, 0x00000000u)
+BENCHMARK_CAPTURE(BM_Clear, white, 0xFFFFFFFFu, 0xFFFFFFFFu)
     ->Arg(1)
     ->Arg(0)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
