@@ -2,7 +2,6 @@
 #include "platform/d3d8/Device.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "platform/d3d8/PixelFormat.h"
@@ -55,8 +54,11 @@ UINT VerticesFor(D3DPRIMITIVETYPE type, UINT count) {
   }
 }
 
-bool SameVertex(const RasterVertex& a, const RasterVertex& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
+constexpr int kMaxThreads = 64;
+
+int ThreadsFor(const D3DDeviceOptions& options) {
+  const int asked = options.threads > 0 ? options.threads : WorkerPool::DefaultThreads();
+  return std::clamp(asked, 1, kMaxThreads);
 }
 
 }  // namespace
@@ -72,6 +74,9 @@ Device::Device(IDirect3D8* direct3d, D3DDEVTYPE type, HWND focusWindow,
   NoteObjectCreated(this);
   frame_.Create(params);
   rasterizer_.SetTarget(frame_.Target());
+  if (const int threads = ThreadsFor(options_); threads > 1) {
+    queue_ = std::make_unique<DrawQueue>(&frame_, threads);
+  }
   ResetStates();
   windowShown_ = IsWindowVisible(window_) && !IsIconic(window_);
 }
@@ -100,6 +105,7 @@ ULONG Device::Release() {
 }
 
 void Device::Shutdown() {
+  DrawRecorded();  // lets go of the textures the recorded draws hold
   for (auto& texture : textures_) texture.reset();
   texture0_ = nullptr;
   stream_.reset();
@@ -110,6 +116,10 @@ void Device::Shutdown() {
 void Device::ResourceCreated(D3DPOOL pool) {
   ++resources_;
   if (pool == D3DPOOL_DEFAULT) ++defaultPoolResources_;
+}
+
+void Device::DrawRecorded() {
+  if (queue_) queue_->Flush();
 }
 
 void Device::ResourceDestroyed(D3DPOOL pool) {
@@ -172,6 +182,7 @@ void Device::ResetStates() {
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params) {
   if (const HRESULT refused = Enter(DeviceCall::kReset); FAILED(refused)) return refused;
   if (!params) return D3DERR_INVALIDCALL;
+  DrawRecorded();  // into the buffer they were recorded for
   PollWindow();
   if (status_ == Status::kLost) return D3DERR_DEVICELOST;
   // From here on a failure leaves the device waiting for another Reset.
@@ -235,6 +246,7 @@ HRESULT Device::Present(const RECT* source, const RECT* dest, HWND destWindow,
                         const void* dirtyRegion) {
   if (const HRESULT refused = Enter(DeviceCall::kPresent); FAILED(refused)) return refused;
   (void)dirtyRegion;
+  DrawRecorded();
   PollWindow();
   if (status_ != Status::kOperational) return D3DERR_DEVICELOST;
   if (source || dest || inScene_) return D3DERR_INVALIDCALL;
@@ -248,6 +260,7 @@ HRESULT Device::Present(const RECT* source, const RECT* dest, HWND destWindow,
 // in full-screen mode, the whole display.
 HRESULT Device::GetFrontBuffer(IDirect3DSurface8* dest) {
   if (const HRESULT refused = Enter(DeviceCall::kGetFrontBuffer); FAILED(refused)) return refused;
+  DrawRecorded();
   PollWindow();
   if (status_ != Status::kOperational) return D3DERR_DEVICELOST;
   auto* surface = dynamic_cast<Surface*>(dest);
@@ -364,6 +377,7 @@ HRESULT Device::EndScene() {
   if (const HRESULT refused = Enter(DeviceCall::kEndScene); FAILED(refused)) return refused;
   if (!inScene_) return D3DERR_INVALIDCALL;
   inScene_ = false;
+  DrawRecorded();
   return D3D_OK;
 }
 
@@ -377,7 +391,12 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
   // Asking for a buffer that is not there clears nothing at all.
   if (!depthOk || !stencilOk || (count > 0 && !rects)) return D3DERR_INVALIDCALL;
   PollWindow();
-  if (status_ == Status::kOperational) frame_.Clear(count, rects, flags, color, z);
+  if (status_ != Status::kOperational) return D3D_OK;
+  if (queue_) {
+    queue_->RecordClear(count, rects, flags, color, z);
+  } else {
+    frame_.Clear(count, rects, flags, color, z, 0, frame_.Height());
+  }
   return D3D_OK;
 }
 
@@ -466,15 +485,22 @@ HRESULT Device::GetStreamSource(UINT stream, IDirect3DVertexBuffer8** buffer, UI
 
 // ---- Drawing ---------------------------------------------------------------------------------
 
-// Brings the rasterizer's state up to date with the states and the bound texture's pixels.
+// Brings the draw state up to date with the states and the bound texture's pixels: the
+// rasterizer's, or the one the next recorded draws take.
 void Device::PrepareDraw() {
   const TexelView view = texture0_ ? texture0_->View() : TexelView{};
-  if (!drawStateStale_ && drawnTexture_.serial == view.serial &&
+  const bool queueHasState = !queue_ || queue_->HasState();
+  if (!drawStateStale_ && queueHasState && drawnTexture_.serial == view.serial &&
       drawnTexture_.version == view.version) {
     return;
   }
-  rasterizer_.SetState(
-      DrawState::From(states_, texture0_ ? &view : nullptr, frame_.Target(), options_.fastPaths));
+  const DrawState state =
+      DrawState::From(states_, texture0_ ? &view : nullptr, frame_.Target(), options_.fastPaths);
+  if (queue_) {
+    queue_->RecordState(state, texture0_);
+  } else {
+    rasterizer_.SetState(state);
+  }
   drawStateStale_ = false;
   drawnTexture_ = view;
 }
@@ -492,44 +518,15 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
   const uint64_t end = (uint64_t{startVertex} + count) * stride_;
   if (end > streamBuffer_->Length()) return D3DERR_INVALIDCALL;
   PrepareDraw();
-  DrawVertices(type, streamBuffer_->Data() + uint64_t{startVertex} * stride_, count, layout);
-  return D3D_OK;
-}
-
-// Assembles triangles; pairs that make a quad (a fan of two, or list triangles a-b-c, a-c-d)
-// go to the rasterizer as one so it can draw them as a rectangle.
-void Device::DrawVertices(D3DPRIMITIVETYPE type, const uint8_t* first, UINT count,
-                          const VertexLayout& layout) {
+  const uint8_t* first = streamBuffer_->Data() + uint64_t{startVertex} * stride_;
   auto vertex = [&](UINT k) { return ReadVertex(first + uint64_t{k} * stride_, layout); };
-  if (type == D3DPT_TRIANGLEFAN) {
-    const RasterVertex centre = vertex(0);
-    if (count == 4) {
-      const RasterVertex quad[4] = {centre, vertex(1), vertex(2), vertex(3)};
-      rasterizer_.DrawQuad(quad);
-      return;
-    }
-    for (UINT k = 1; k + 1 < count; ++k) rasterizer_.DrawTriangle(centre, vertex(k), vertex(k + 1));
-  } else if (type == D3DPT_TRIANGLESTRIP) {
-    // Every second triangle is turned round so that all keep the strip's winding.
-    for (UINT k = 0; k + 2 < count; ++k) {
-      if (k % 2 == 0) {
-        rasterizer_.DrawTriangle(vertex(k), vertex(k + 1), vertex(k + 2));
-      } else {
-        rasterizer_.DrawTriangle(vertex(k), vertex(k + 2), vertex(k + 1));
-      }
-    }
+  if (queue_) {
+    RasterVertex* copy = queue_->RecordDraw(type, count);
+    for (UINT k = 0; k < count; ++k) copy[k] = vertex(k);
   } else {
-    for (UINT k = 0; k < count; k += 3) {
-      const RasterVertex a = vertex(k), b = vertex(k + 1), c = vertex(k + 2);
-      if (k + 6 <= count && SameVertex(vertex(k + 3), a) && SameVertex(vertex(k + 4), c)) {
-        const RasterVertex quad[4] = {a, b, c, vertex(k + 5)};
-        rasterizer_.DrawQuad(quad);
-        k += 3;
-        continue;
-      }
-      rasterizer_.DrawTriangle(a, b, c);
-    }
+    rasterizer_.DrawPrimitives(type, count, vertex);
   }
+  return D3D_OK;
 }
 
 }  // namespace d3d8

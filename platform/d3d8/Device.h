@@ -2,9 +2,11 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "platform/d3d8/DeviceObserver.h"
 #include "platform/d3d8/DeviceResource.h"
+#include "platform/d3d8/DrawQueue.h"
 #include "platform/d3d8/FrameBuffer.h"
 #include "platform/d3d8/Rasterizer.h"
 #include "platform/d3d8/RenderStates.h"
@@ -63,6 +65,8 @@ class Device final : public IDirect3DDevice8, public ResourceOwner {
 
   void ResourceCreated(D3DPOOL pool) override;
   void ResourceDestroyed(D3DPOOL pool) override;
+  // Draws what was recorded: wherever the back buffer's pixels are needed.
+  void DrawRecorded() override;
 
  private:
   friend class DeviceAccess;  // reaches the back buffer, the options and loss from outside
@@ -79,8 +83,6 @@ class Device final : public IDirect3DDevice8, public ResourceOwner {
   void Shutdown();
   void ResetStates();
   void PrepareDraw();
-  void DrawVertices(D3DPRIMITIVETYPE type, const uint8_t* first, UINT count,
-                    const VertexLayout& layout);
 
   ULONG references_ = 1;
   int resources_ = 0;  // live resources made by this device (they keep it in memory)
@@ -104,7 +106,8 @@ class Device final : public IDirect3DDevice8, public ResourceOwner {
   bool holdLost_ = false;     // lost until Lose(true), not until the window is back
   bool windowShown_ = false;  // the window has been seen on screen during the device's life
   bool inScene_ = false;
-  Rasterizer rasterizer_;
+  Rasterizer rasterizer_;             // draws each call as it comes, when there is no queue
+  std::unique_ptr<DrawQueue> queue_;  // records calls for the threads, when there are several
   bool drawStateStale_ = true;
   TexelView drawnTexture_;  // the texture level the draw state was made for
 

@@ -12,6 +12,8 @@ class ResourceOwner {
  public:
   virtual void ResourceCreated(D3DPOOL pool) = 0;
   virtual void ResourceDestroyed(D3DPOOL pool) = 0;
+  // A resource that recorded draws read is about to change: they are drawn first.
+  virtual void DrawRecorded() = 0;
 
  protected:
   ~ResourceOwner() = default;
@@ -26,6 +28,7 @@ class DeviceResource : public TRefCounted<Interface> {
   D3DPOOL Pool() const { return pool_; }
 
  protected:
+  ResourceOwner& Owner() const { return *owner_; }
   ~DeviceResource() override { owner_->ResourceDestroyed(pool_); }
 
  private:

@@ -292,8 +292,9 @@ bool FastPath::DrawRect(const RenderTarget& target, const RasterVertex v[4]) {
   // Pixel centres i with min <= 256*i < max: the left and top edges are in, the others out.
   const int left = PixelBound(std::min(fixedX[0], fixedX[1]), target.width);
   const int right = PixelBound(std::max(fixedX[0], fixedX[1]), target.width);
-  const int top = PixelBound(std::min(fixedY[0], fixedY[2]), target.height);
-  const int bottom = PixelBound(std::max(fixedY[0], fixedY[2]), target.height);
+  const int top = std::max(PixelBound(std::min(fixedY[0], fixedY[2]), target.height), target.top);
+  const int bottom =
+      std::min(PixelBound(std::max(fixedY[0], fixedY[2]), target.height), target.bottom);
   if (left >= right || top >= bottom) return true;
 
   const int n = right - left, rows = bottom - top;

@@ -2,8 +2,10 @@
 #include "platform/d3d8/FrameBuffer.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/d3d8/PixelFormat.h"
+#include "platform/d3d8/SpanKernels.h"
 
 namespace d3d8 {
 
@@ -18,37 +20,49 @@ void FrameBuffer::Create(const D3DPRESENT_PARAMETERS& params) {
   shown_.assign(params.Windowed ? 0 : count, 0);
 }
 
-RenderTarget FrameBuffer::Target() {
+RenderTarget FrameBuffer::Target(int top, int bottom) {
   RenderTarget t;
   t.pixels = pixels_.data();
   t.width = width_;
   t.height = height_;
   t.pitch = width_;
+  t.top = top;
+  t.bottom = bottom;
   t.alphaOr = alphaOr_;
   t.depth = depth_.empty() ? nullptr : depth_.data();
   return t;
 }
 
-void FrameBuffer::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z) {
+void FrameBuffer::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                        int top, int bottom) {
   if (count == 0) {
-    ClearRect({0, 0, width_, height_}, flags, color, z);
+    ClearRect({0, top, width_, bottom}, flags, color, z);
     return;
   }
   for (DWORD k = 0; k < count; ++k) {
-    ClearRect({std::max(rects[k].x1, 0), std::max(rects[k].y1, 0), std::min(rects[k].x2, width_),
-               std::min(rects[k].y2, height_)},
+    ClearRect({std::max(rects[k].x1, 0), std::max(rects[k].y1, top), std::min(rects[k].x2, width_),
+               std::min(rects[k].y2, bottom)},
               flags, color, z);
   }
 }
 
 void FrameBuffer::ClearRect(const RECT& r, DWORD flags, D3DCOLOR color, float z) {
   if (r.left >= r.right || r.top >= r.bottom) return;
-  const size_t n = static_cast<size_t>(r.right - r.left);
-  for (int y = r.top; y < r.bottom; ++y) {
-    const size_t start = static_cast<size_t>(y) * width_ + r.left;
-    if (flags & D3DCLEAR_TARGET) std::fill_n(pixels_.begin() + start, n, color | alphaOr_);
-    if ((flags & D3DCLEAR_ZBUFFER) && !depth_.empty()) {
-      std::fill_n(depth_.begin() + start, n, std::clamp(z, 0.0f, 1.0f));
+  const auto n = static_cast<size_t>(r.right - r.left);
+  const size_t first = static_cast<size_t>(r.top) * width_ + r.left;
+  if (flags & D3DCLEAR_TARGET) {
+    // Rows as wide as the buffer follow one another in memory: one run fills them all.
+    const int runs = r.right - r.left == width_ ? 1 : r.bottom - r.top;
+    const size_t length = runs == 1 ? n * (r.bottom - r.top) : n;
+    for (int k = 0; k < runs; ++k) {
+      kernels::FillRun(pixels_.data() + first + static_cast<size_t>(k) * width_, length,
+                       color | alphaOr_);
+    }
+  }
+  if ((flags & D3DCLEAR_ZBUFFER) && !depth_.empty()) {
+    for (int y = r.top; y < r.bottom; ++y) {
+      std::fill_n(depth_.begin() + static_cast<ptrdiff_t>(y) * width_ + r.left, n,
+                  std::clamp(z, 0.0f, 1.0f));
     }
   }
 }

@@ -16,10 +16,15 @@ class FrameBuffer {
 
   const D3DPRESENT_PARAMETERS& Params() const { return params_; }
   bool HasDepth() const { return !depth_.empty(); }
-  RenderTarget Target();
+  int Height() const { return height_; }
+  // The target, with drawing held to rows [top, bottom) (a band of it).
+  RenderTarget Target(int top, int bottom);
+  RenderTarget Target() { return Target(0, height_); }
 
-  // Clears the whole target, or the given rectangles of it; the flags must have been checked.
-  void Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z);
+  // Clears the whole target, or the given rectangles of it, in rows [top, bottom); the flags
+  // must have been checked.
+  void Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, int top,
+             int bottom);
   // Shows the back buffer in `window`, through `gamma` when it is given.
   void Present(HWND window, const D3DGAMMARAMP* gamma);
 

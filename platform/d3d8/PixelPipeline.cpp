@@ -137,7 +137,8 @@ DrawState DrawState::From(const RenderStates& states, const TexelView* texture,
   s.setup.cull = r[D3DRS_CULLMODE];
   s.setup.flat = r[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
   s.setup.targetWidth = target.width;
-  s.setup.targetHeight = target.height;
+  s.setup.top = target.top;
+  s.setup.bottom = target.bottom;
   s.fastPaths = fastPaths;
   return s;
 }

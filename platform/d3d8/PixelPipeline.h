@@ -15,7 +15,9 @@ struct RenderTarget {
   uint32_t* pixels = nullptr;
   int width = 0;
   int height = 0;
-  int pitch = 0;           // in pixels
+  int pitch = 0;  // in pixels
+  int top = 0;    // drawing is held to rows [top, bottom): a band of the target
+  int bottom = 0;
   uint32_t alphaOr = 0;    // 0xFF000000 when the format stores no alpha
   float* depth = nullptr;  // null without a depth buffer; rows `width` apart
 };

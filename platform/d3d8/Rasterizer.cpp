@@ -12,6 +12,9 @@ void Rasterizer::SetTarget(const RenderTarget& target) {
 
 void Rasterizer::SetState(const DrawState& state) {
   state_ = state;
+  // A state recorded for the whole target is drawn here in this target's band only.
+  state_.setup.top = target_.top;
+  state_.setup.bottom = target_.bottom;
   useFast_ = fast_.Configure(state);
 }
 

@@ -278,6 +278,20 @@ void Fill(uint32_t* span, int n, uint32_t value) {
   for (int k = 0; k < n; ++k) span[k] = value;
 }
 
+void FillRun(uint32_t* run, size_t n, uint32_t value) {
+  if (value == (value & 0xFFu) * 0x01010101u) {
+    std::memset(run, static_cast<int>(value & 0xFFu), n * sizeof value);
+    return;
+  }
+#if defined(__x86_64__) && defined(__GNUC__)
+  // The string store writes whole cache lines without reading them first, as memset does; a
+  // loop of vector stores fetches every line it is about to overwrite and takes twice as long.
+  asm volatile("rep stosl" : "+D"(run), "+c"(n) : "a"(value) : "memory");
+#else
+  std::fill_n(run, n, value);
+#endif
+}
+
 const BlendLoop& ChooseBlendLoop(const BlendCase& c) {
   return std::find_if(std::begin(kLoopRows), std::end(kLoopRows),
                       [&](const LoopRow& row) { return Fits(row, c); })

@@ -26,6 +26,8 @@ void ModulateEach(uint32_t* __restrict span, const uint32_t* __restrict factors,
 // The channels in `mask` taken from values[k], the others kept.
 void Replace(uint32_t* __restrict span, const uint32_t* __restrict values, int n, uint32_t mask);
 void Fill(uint32_t* span, int n, uint32_t value);
+// Fill for long runs (clearing whole buffers): at the speed of memset.
+void FillRun(uint32_t* run, size_t n, uint32_t value);
 
 // What a blend loop does around the blend: each source pixel is ORed with `sourceOr`, then
 // modulated channel by channel by `factor` (opaque white leaves it as it is); each destination

@@ -38,6 +38,7 @@ HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   if (level >= levels_.size()) return D3DERR_INVALIDCALL;
+  if (queued_) Owner().DrawRecorded();  // they must see the texels they were called with
   return levels_[level].Lock(locked, rect, flags);
 }
 

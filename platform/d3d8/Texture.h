@@ -21,6 +21,8 @@ class Texture final : public DeviceResource<IDirect3DTexture8> {
   HRESULT UnlockRect(UINT level) override;
 
   TexelView View() const { return levels_.front().View(); }
+  // Set while draws recorded and not yet drawn sample this texture: a lock draws them first.
+  void SetQueued(bool queued) { queued_ = queued; }
 
   // Levels in a full chain down to 1 by 1.
   static int FullChainLength(int width, int height);
@@ -28,6 +30,7 @@ class Texture final : public DeviceResource<IDirect3DTexture8> {
  private:
   DWORD usage_;
   std::vector<PixelLevel> levels_;
+  bool queued_ = false;
 };
 
 }  // namespace d3d8

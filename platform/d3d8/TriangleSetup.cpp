@@ -90,9 +90,9 @@ bool SetupTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVer
 
   const int64_t minY = std::min({t->fixedY[0], t->fixedY[1], t->fixedY[2]});
   const int64_t maxY = std::max({t->fixedY[0], t->fixedY[1], t->fixedY[2]});
-  t->firstRow = static_cast<int>(std::max<int64_t>(CeilDiv(minY, kSubpixel), 0));
-  t->lastRow =
-      static_cast<int>(std::min<int64_t>(FloorDiv(maxY, kSubpixel), params.targetHeight - 1));
+  // Edges are exact at any starting row, so a band's rows come out as the whole target's do.
+  t->firstRow = static_cast<int>(std::max<int64_t>(CeilDiv(minY, kSubpixel), params.top));
+  t->lastRow = static_cast<int>(std::min<int64_t>(FloorDiv(maxY, kSubpixel), params.bottom - 1));
   const int64_t minX = std::min({t->fixedX[0], t->fixedX[1], t->fixedX[2]});
   const int64_t maxX = std::max({t->fixedX[0], t->fixedX[1], t->fixedX[2]});
   if (t->firstRow > t->lastRow || maxX < 0 ||

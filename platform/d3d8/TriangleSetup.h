@@ -33,7 +33,7 @@ struct SetupParams {
   double texWidth = 0;  // u and v are scaled to texels
   double texHeight = 0;
   int targetWidth = 0;
-  int targetHeight = 0;
+  int top = 0, bottom = 0;  // the rows drawn, [top, bottom): all of the target's or a band
 };
 
 // One edge of a clockwise-ordered triangle, walked row by row. For a row it bounds the

@@ -15,7 +15,10 @@ class DeviceAccess {
   static Device& Of(IDirect3DDevice8* device) { return dynamic_cast<Device&>(*device); }
   static void Install(DeviceObserver* observer) { DeviceObserver::current_ = observer; }
   static void Lose(IDirect3DDevice8* device, bool resettable) { Of(device).Lose(resettable); }
-  static RenderTarget BackBuffer(IDirect3DDevice8* device) { return Of(device).frame_.Target(); }
+  static RenderTarget BackBuffer(IDirect3DDevice8* device) {
+    Of(device).DrawRecorded();
+    return Of(device).frame_.Target();
+  }
   static D3DDeviceOptions& NextOptions() { return Device::nextOptions_; }
 };
 

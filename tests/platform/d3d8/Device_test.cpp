@@ -2,6 +2,8 @@
 // references, presenting and the front buffer, and the test seams.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/platform/d3d8/DrawingFixture.h"
 
 namespace d3d8test {
@@ -364,6 +366,52 @@ TEST_F(DeviceTest, GammaRampAppliesFullScreenOnly) {
     ReleaseDevice();
     DestroyWindow(window_);
     window_ = nullptr;
+  }
+}
+
+// Whether drawn at once or recorded for threads, a draw shows what was bound when it was made:
+// the texels before a later lock changed them, the states and vertices of its own call, and a
+// texture whose last reference went away before the frame was drawn.
+TEST_F(DeviceTest, DrawsKeepTheTexelsStatesAndVerticesTheyWereMadeWith) {
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    D3DSetDeviceOptions({.threads = threads});
+    MakeDevice(16, 8);
+    auto texture = MakeTexture(1, 1, [](int, int) { return 0xFFFF0000u; });
+    UseSystemStates(D3DBLEND_ONE, D3DBLEND_ONE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device_->SetTexture(0, texture.get());
+    device_->SetVertexShader(kFvf);
+    device_->SetStreamSource(0, buffer_.get(), sizeof(Vertex));
+    auto write = [&](const std::vector<Vertex>& quad) {
+      BYTE* data = nullptr;
+      ASSERT_EQ(buffer_->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
+      std::memcpy(data, quad.data(), quad.size() * sizeof(Vertex));
+      buffer_->Unlock();
+    };
+    Clear(0xFF000000u);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    write(Quad(0, 0, 8, 8, 0xFFFFFFFFu));  // the left half, red
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    *static_cast<uint32_t*>(locked.pBits) = 0xFF0000FFu;
+    texture->UnlockRect(0);
+    write(Quad(0, 0, 16, 8, 0xFFFFFFFFu));  // everything, blue added
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+    device_->SetTexture(0, nullptr);
+    texture.reset();
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+    write(Quad(0, 0, 1, 1, 0xFFFFFFFFu));
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+
+    EXPECT_EQ(Pixel(0, 0), 0xFFFF00FFu);
+    EXPECT_EQ(Pixel(7, 7), 0xFFFF00FFu);
+    EXPECT_EQ(Pixel(8, 0), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(15, 7), 0xFF0000FFu);
+    ReleaseDevice();
   }
 }
 

@@ -1,12 +1,15 @@
-// The fast drawing routines must give exactly the general routine's pixels. Two devices, one
-// with the fast routines and one without, draw the same seeded random scenes: quads of every
-// shape the system makes (axis-aligned, rotated, mirrored, at sub-pixel positions), colours,
-// blend pairs, textures and stage set-ups.
+// The fast drawing routines, and drawing in bands on several threads, must give exactly the
+// general routine's pixels drawn call by call. Two devices, one with the fast routines on the
+// threads under test and one with the general routine on one thread, draw the same seeded
+// random scenes: quads of every shape the system makes (axis-aligned, rotated, mirrored, at
+// sub-pixel positions), colours, blend pairs, textures and stage set-ups, with textures changed
+// between draws and a device lost in the middle of a scene.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "tests/platform/d3d8/DrawingFixture.h"
 
@@ -30,21 +33,28 @@ struct TextureSpec {
   int alphaKind;  // 0 opaque, 1 keyed (0 or 255), 2 any alpha
 };
 
-class FastPathEquivalence : public ::testing::Test {
+D3DPRESENT_PARAMETERS Params() {
+  D3DPRESENT_PARAMETERS p{};
+  p.BackBufferWidth = kWidth;
+  p.BackBufferHeight = kHeight;
+  p.BackBufferFormat = D3DFMT_X8R8G8B8;
+  p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  p.Windowed = TRUE;
+  return p;
+}
+
+// The parameter: the threads the fast side draws with.
+class FastPathEquivalence : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     win::UseHeadless();
     d3d_.attach(Direct3DCreate8(D3D_SDK_VERSION));
     for (int k = 0; k < 2; ++k) {
-      D3DSetDeviceOptions({.fastPaths = k == 0, .pow2Textures = true});
+      D3DSetDeviceOptions(
+          {.fastPaths = k == 0, .pow2Textures = true, .threads = k == 0 ? GetParam() : 1});
       sides_[k].window = CreateTopLevelWindow(
           "eq", {0, 0, kWidth + kFrameLeft + kFrameRight, kHeight + kFrameTop + kFrameBottom});
-      D3DPRESENT_PARAMETERS p{};
-      p.BackBufferWidth = kWidth;
-      p.BackBufferHeight = kHeight;
-      p.BackBufferFormat = D3DFMT_X8R8G8B8;
-      p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-      p.Windowed = TRUE;
+      D3DPRESENT_PARAMETERS p = Params();
       ASSERT_EQ(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, sides_[k].window,
                                    D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &sides_[k].device),
                 D3D_OK);
@@ -233,7 +243,10 @@ class FastPathEquivalence : public ::testing::Test {
   Side sides_[2];
 };
 
-TEST_F(FastPathEquivalence, RandomScenesGiveIdenticalPixels) {
+INSTANTIATE_TEST_SUITE_P(Threads, FastPathEquivalence, ::testing::Values(1, 4),
+                         [](const auto& param) { return std::to_string(param.param); });
+
+TEST_P(FastPathEquivalence, RandomScenesGiveIdenticalPixels) {
   std::mt19937 random(20240611);
   int differing = 0;
   for (int scene = 0; scene < kScenes && differing == 0; ++scene) {
@@ -244,7 +257,17 @@ TEST_F(FastPathEquivalence, RandomScenesGiveIdenticalPixels) {
       d->Clear(0, nullptr, D3DCLEAR_TARGET, background, 1.0f, 0);
       d->BeginScene();
     });
-    for (int q = 0; q < kQuadsPerScene; ++q) DrawRandomQuad(random);
+    const bool loseDevice = scene == kScenes / 2;
+    for (int q = 0; q < kQuadsPerScene; ++q) {
+      // Textures also change between the draws of a scene: draws already made keep the texels
+      // they were made with.
+      if (random() % 16 == 0) Refill(random() % std::size(kSpecs), random);
+      // Lost half-way: what was drawn stays, what follows draws nothing.
+      if (loseDevice && q == kQuadsPerScene / 2) {
+        ForBoth([](IDirect3DDevice8* d, Side&) { D3DTestLoseDevice(d); });
+      }
+      DrawRandomQuad(random);
+    }
     ForBoth([](IDirect3DDevice8* d, Side&) { d->EndScene(); });
 
     const D3DTestPixels fast = D3DTestBackBuffer(sides_[0].device.get());
@@ -256,6 +279,12 @@ TEST_F(FastPathEquivalence, RandomScenesGiveIdenticalPixels) {
                         << fast.at(x, y) << " general " << general.at(x, y);
         }
       }
+    }
+    if (loseDevice) {
+      ForBoth([](IDirect3DDevice8* d, Side&) {
+        D3DPRESENT_PARAMETERS p = Params();
+        ASSERT_EQ(d->Reset(&p), D3D_OK);
+      });
     }
   }
   EXPECT_EQ(differing, 0);

@@ -1,0 +1,67 @@
+// Clears and draws recorded as they are called and drawn later, band by band, on every thread
+// of a worker pool. A recorded draw keeps its own copy of its vertices, the draw state it was
+// called with and a reference to its texture, so later calls cannot change what it draws. Each
+// band draws every recorded call that reaches its rows, in the order they were called, so the
+// pixels are the ones drawing each call as it came would give.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/d3d8/FrameBuffer.h"
+#include "platform/d3d8/Rasterizer.h"
+#include "platform/d3d8/Texture.h"
+#include "platform/d3d8/WorkerPool.h"
+
+namespace d3d8 {
+
+class DrawQueue {
+ public:
+  // Draws into `frame` with `threads` threads (the caller's among them).
+  DrawQueue(FrameBuffer* frame, int threads);
+
+  bool Empty() const { return commands_.empty(); }
+  // Whether a state has been recorded since the last flush (draws need one).
+  bool HasState() const { return !states_.empty(); }
+
+  // Rectangles and flags as FrameBuffer::Clear takes them.
+  void RecordClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z);
+  // The state the draws recorded after it are drawn with; `texture` is what it samples.
+  void RecordState(const DrawState& state, Texture* texture);
+  // Room for the `count` vertices of a draw, to be filled before anything else is recorded.
+  RasterVertex* RecordDraw(D3DPRIMITIVETYPE type, UINT count);
+
+  // Draws everything recorded and forgets it. The frame must be the size it was when recorded.
+  void Flush();
+
+ private:
+  struct Command {
+    enum Kind { kClear, kDraw } kind;
+    D3DPRIMITIVETYPE type;  // draws
+    uint32_t first, count;  // draws: vertices; clears: rectangles
+    uint32_t state;         // draws: index into states_
+    float top, bottom;      // draws: the rows the vertices span (NaN coordinates left out)
+    DWORD flags;            // clears
+    D3DCOLOR color;
+    float z;
+  };
+  // What one thread draws with; each its own so no two threads share scratch space.
+  struct Lane {
+    Rasterizer rasterizer;
+  };
+
+  void DrawBand(Lane& lane, int top, int bottom);
+  void Forget();
+
+  FrameBuffer* frame_;
+  WorkerPool pool_;
+  std::vector<std::unique_ptr<Lane>> lanes_;  // one per thread, apart in memory
+  std::vector<Command> commands_;
+  std::vector<RasterVertex> vertices_;
+  std::vector<D3DRECT> rects_;
+  std::vector<DrawState> states_;
+  std::vector<TComRef<Texture>> textures_;  // what the recorded states sample, kept alive
+};
+
+}  // namespace d3d8

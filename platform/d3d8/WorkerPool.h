@@ -1,0 +1,49 @@
+// Threads that stay for the device's life and run one task together on request: the device
+// spreads the drawing of a frame over them without starting a thread per frame.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace d3d8 {
+
+class WorkerPool {
+ public:
+  // `threads` counts the caller, who takes part in every run: threads - 1 are started.
+  explicit WorkerPool(int threads);
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+  ~WorkerPool();
+
+  int Threads() const { return static_cast<int>(workers_.size()) + 1; }
+
+  // Calls task(thread) once on every thread, thread in [0, Threads()) with the caller last, and
+  // returns when all calls have returned.
+  template <class Task>
+  void Run(Task& task) {
+    RunErased([](void* t, int thread) { (*static_cast<Task*>(t))(thread); }, &task);
+  }
+
+  // The threads a device draws with by default: KELVO_THREADS when it holds a positive number,
+  // else the processors this program may run on.
+  static int DefaultThreads();
+
+ private:
+  using Trampoline = void (*)(void* task, int thread);
+  void RunErased(Trampoline call, void* task);
+  void Work(int thread);
+
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  uint64_t generation_ = 0;  // counts runs; a worker runs each new one once
+  int running_ = 0;          // workers not finished with the current run
+  bool stopping_ = false;
+  Trampoline call_ = nullptr;
+  void* task_ = nullptr;
+};
+
+}  // namespace d3d8
