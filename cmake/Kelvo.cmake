@@ -1,6 +1,6 @@
 # kelvo_area_library(DEPS <targets...>)
 # Builds every .cpp of the calling folder into the static library kelvo_<area with _>, and
-# installs it with the folder's headers (not those of its testing/ or template/ subfolders) under
+# installs it with the folder's headers (not those of its testing/ subfolder) under
 # the paths the code includes them by. Installed, it is Flarwick::<area with _>.
 function(kelvo_area_library)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})

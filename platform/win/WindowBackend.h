@@ -6,7 +6,7 @@
 // Every entry point is called on the message loop's thread. None may block except WaitEvents,
 // for as long as it is told, and ShowMessageBox, until the user answers or QuitPending() turns
 // true; none may throw except EndProcess. A new backend starts
-// from platform/win/template/TemplateBackend.cpp, which spells out each entry point's duties.
+// from platform/win/HeadlessBackend.cpp, which spells out each entry point's duties.
 #pragma once
 
 #include <cstdint>

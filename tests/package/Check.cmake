@@ -20,10 +20,10 @@ if(STEP STREQUAL "install")
     endif()
   endforeach()
 
-  # Only the product's headers: the testing libraries and the backend template stay home.
+  # Only the product's headers: the testing libraries stay home.
   file(GLOB_RECURSE headers RELATIVE ${prefix}/include ${prefix}/include/*)
   set(seams ${headers})
-  list(FILTER seams INCLUDE REGEX "(^|/)(testing|template)/")
+  list(FILTER seams INCLUDE REGEX "(^|/)testing/")
   if(seams)
     message(FATAL_ERROR "installed headers that are not the product's: ${seams}")
   endif()

@@ -1,5 +1,5 @@
 // Backends as the window layer drives them: installing one moves the live windows over, and the
-// headless and template backends keep the contract a new backend is written against.
+// headless backend, the one a new backend is written from, keeps the contract.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/win/WindowBackend.h"
-#include "platform/win/template/TemplateBackend.h"
 #include "platform/win/testing/WinTest.h"
 
 namespace {
@@ -113,8 +112,7 @@ TEST_P(DisplaylessBackend, RunsTheLayerWithoutADisplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Makers, DisplaylessBackend,
-                         testing::Values(MadeBackend{"Headless", win::MakeHeadlessBackend},
-                                         MadeBackend{"Template", win::MakeTemplateBackend}),
+                         testing::Values(MadeBackend{"Headless", win::MakeHeadlessBackend}),
                          [](const auto& made) { return std::string(made.param.name); });
 
 }  // namespace
