@@ -1,7 +1,6 @@
 // The program entry: the command line, the application, its one form, and the message loop.
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <string>
 
 #include "app/Unit1.h"
@@ -48,15 +47,5 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  Application->Initialize();
-  Application->SetTitle("Flarwick");
-  try {
-    Application->CreateForm(Form1);
-  } catch (const std::exception& e) {
-    MessageBoxA(nullptr, e.what(), "Error", MB_OK | MB_ICONERROR);
-    return 1;
-  }
-  Application->Run();
-  DoneApplication();
-  return 0;
+  return RunApplication("Flarwick", Form1);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <span>
 #include <string>
 
@@ -113,3 +114,21 @@ class TApplication : public TComponent {
 extern TApplication* Application;
 // Destroys the application and with it every form, in the normal order.
 void DoneApplication();
+
+// A program's spine: the application titled Title, its main form of class T (kept in Form), and
+// the message loop until the form is closed; then the application is destroyed. A form that
+// cannot be made is reported in a message box and gives 1; a normal end gives 0.
+template <class T>
+int RunApplication(const std::string& Title, T*& Form) {
+  Application->Initialize();
+  Application->SetTitle(Title);
+  try {
+    Application->CreateForm(Form);
+  } catch (const std::exception& E) {
+    MessageBoxA(nullptr, E.what(), "Error", MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  Application->Run();
+  DoneApplication();
+  return 0;
+}
