@@ -158,8 +158,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  // Not through Create: the form's OnCreate is no part of reading.
-  std::unique_ptr<TFuzzForm> form(new TFuzzForm(nullptr));
+  // Not through Create (the global new): the form's OnCreate is no part of reading.
+  std::unique_ptr<TFuzzForm> form(::new TFuzzForm(nullptr));
   try {
     ReadComponentData(*form, std::span(Data, Size), "fuzz.dfm");
   } catch (const EReadError&) {
