@@ -136,9 +136,10 @@ if ! built libpng1.6; then
 fi
 
 if ! built freetype; then
-  # Outline fonts only: no compressed, colour-bitmap or shaped faces, so no other libraries.
-  cmake_build freetype "$(fetch freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
-    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  # No colour-bitmap or shaped faces. Gzipped fonts go through our zlib: FreeType's own copy
+  # would define zlib's names a second time beside it.
+  cmake_build freetype "$(fetch freetype)" -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix" \
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   stamp freetype
 fi
 
