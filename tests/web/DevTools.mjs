@@ -39,8 +39,12 @@ export class Browser {
   }
 
   Receive(message) {
+    if (message.method === 'Runtime.consoleAPICalled')
+      console.log(`  page: ${message.params.args.map(a => a.value ?? a.description).join(' ')}`);
+    if (message.method === 'Runtime.exceptionThrown')
+      console.log(`  page: ${message.params.exceptionDetails.exception?.description}`);
     const waiter = this.waiting_.get(message.id);
-    if (!waiter) return;  // an event: none is listened to
+    if (!waiter) return;  // an event
     this.waiting_.delete(message.id);
     if (message.error) waiter.reject(new Error(JSON.stringify(message.error)));
     else waiter.resolve(message.result);
@@ -57,13 +61,16 @@ export class Browser {
   async Open(url) {
     const {targetId} = await this.Send('Target.createTarget', {url});
     const {sessionId} = await this.Send('Target.attachToTarget', {targetId, flatten: true});
+    // The page's console and uncaught errors are shown among the test's output.
+    await this.Send('Runtime.enable', {}, sessionId);
     return new Page(this, sessionId);
   }
 
+  // Asks the browser to quit, so that it has written its profile before the profile goes.
   async Close() {
-    this.child_.kill();
+    await this.Send('Browser.close').catch(() => this.child_.kill());
     await this.exited_;
-    rmSync(this.profile_, {recursive: true, force: true});
+    rmSync(this.profile_, {recursive: true, force: true, maxRetries: 5, retryDelay: 200});
   }
 }
 

@@ -93,7 +93,7 @@ try {
 
   // ---- The demo ----
   const demo = await browser.Open(base);
-  const firstFrameMs = await demo.WaitFor('Module.firstFrameMs', 60_000);
+  const firstFrameMs = await demo.WaitFor('globalThis.Module?.firstFrameMs', 60_000);
   console.log(`first frame: ${Math.round(firstFrameMs)} ms after the page's start`);
   const size = await demo.Evaluate('[canvas.width, canvas.height, document.title]');
   Check(size[0] === 693 && size[1] === 545 && size[2] === 'Flarwick',
