@@ -92,7 +92,7 @@ HRESULT WriteLevel(IDirect3DTexture8* texture, UINT level, const Texels& texels,
   if (HRESULT hr = texture->LockRect(level, &locked, nullptr, 0); FAILED(hr)) return hr;
   for (uint32_t y = 0; y < texels.height; ++y)
     d3dx::PackRow(format, &texels.argb[size_t{y} * texels.width],
-                  static_cast<uint8_t*>(locked.pBits) + ptrdiff_t{y} * locked.Pitch, texels.width);
+                  static_cast<uint8_t*>(locked.pBits) + ptrdiff_t(y) * locked.Pitch, texels.width);
   return texture->UnlockRect(level);
 }
 

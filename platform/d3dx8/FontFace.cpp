@@ -1,8 +1,7 @@
-// Font faces through fontconfig (lookup by name, weight and slant) and FreeType (metrics and
-// anti-aliased glyphs). Bold and italic are synthesised when the family has no such face.
+// Font faces rasterised by FreeType: metrics and anti-aliased glyphs of the file FindFaceFile
+// names. Bold and italic are synthesised when the family has no such face.
 #include "platform/d3dx8/FontFace.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -10,10 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
+
+#include "platform/d3dx8/FontLookup.h"
 
 namespace d3dx {
 
@@ -28,54 +27,6 @@ struct FontFace::Library {
 
 namespace {
 
-constexpr int32_t kSemiBold = 600;
-
-struct Match {
-  std::string file;
-  int index = 0;
-  bool embolden = false;
-  bool slant = false;
-};
-
-// fontconfig keeps caches for the life of the process; they are given back at exit so that
-// leak checkers see a clean process.
-void ReleaseFontconfigAtExit() {
-  static const bool registered = std::atexit(FcFini) == 0;
-  (void)registered;
-}
-
-// Asks fontconfig for the face closest to the description; `family` replaces the
-// description's face name (the fallback passes the default family).
-std::optional<Match> FindFace(const std::string& family, const LOGFONTA& description) {
-  ReleaseFontconfigAtExit();
-  int32_t weight = description.lfWeight > 0 ? description.lfWeight : FW_NORMAL;
-  FcPattern* pattern = FcPatternCreate();
-  if (!pattern) return std::nullopt;
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-  FcPatternAddInteger(pattern, FC_SLANT, description.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!found) return std::nullopt;
-  std::optional<Match> match;
-  FcChar8* file = nullptr;
-  int foundWeight = FC_WEIGHT_REGULAR, foundSlant = FC_SLANT_ROMAN, index = 0;
-  if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
-    FcPatternGetInteger(found, FC_INDEX, 0, &index);
-    FcPatternGetInteger(found, FC_WEIGHT, 0, &foundWeight);
-    FcPatternGetInteger(found, FC_SLANT, 0, &foundSlant);
-    match = Match{reinterpret_cast<const char*>(file), index,
-                  weight >= kSemiBold && foundWeight < FC_WEIGHT_DEMIBOLD,
-                  description.lfItalic && foundSlant == FC_SLANT_ROMAN};
-  }
-  FcPatternDestroy(found);
-  return match;
-}
-
 int32_t Scale(double fontUnits, double em, double unitsPerEm) {
   return static_cast<int32_t>(std::lround(fontUnits * em / unitsPerEm));
 }
@@ -87,7 +38,7 @@ std::unique_ptr<FontFace> FontFace::Open(const LOGFONTA& description) {
   // A name that finds no scalable face falls back to the default sans face.
   for (const std::string& family :
        {name.empty() ? std::string("sans-serif") : name, std::string("sans-serif")}) {
-    std::optional<Match> match = FindFace(family, description);
+    std::optional<FaceFile> match = FindFaceFile(family, description);
     if (!match) continue;
     auto library = std::make_unique<Library>();
     if (FT_Init_FreeType(&library->library) != 0) return nullptr;

@@ -1,4 +1,4 @@
-// A font face found by fontconfig from a font description and rasterised by FreeType: the
+// A font face found from a font description (FontLookup.h) and rasterised by FreeType: the
 // metrics text layout needs and the coverage of single-byte (Windows-1252) characters.
 #pragma once
 
@@ -32,10 +32,10 @@ struct Bar {
 
 class FontFace {
  public:
-  // Resolves the face name through fontconfig ("Arial" becomes its metric-compatible stand-in,
-  // an empty name the default sans face) and sizes it by the height rules: negative heights
-  // are em heights, positive ones cell heights, 0 is an em height of kDefaultEmHeight.
-  // Null when no usable face is found or the size is out of range.
+  // Resolves the face name through FindFaceFile ("Arial" becomes its metric-compatible
+  // stand-in, an empty name the default sans face) and sizes it by the height rules: negative
+  // heights are em heights, positive ones cell heights, 0 is an em height of kDefaultEmHeight. Null
+  // when no usable face is found or the size is out of range.
   static std::unique_ptr<FontFace> Open(const LOGFONTA& description);
   ~FontFace();
 

@@ -52,7 +52,8 @@ TComponent::~TComponent() {
   FComponentState |= csDestroying;
   DestroyComponents();
   // A component whose constructor threw never joined its owner's list: nobody is told.
-  if (FOwner && std::ranges::find(FOwner->FComponents, this) != FOwner->FComponents.end())
+  if (FOwner && std::find(FOwner->FComponents.begin(), FOwner->FComponents.end(), this) !=
+                    FOwner->FComponents.end())
     FOwner->RemoveComponent(this);
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -33,21 +34,39 @@ const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(
 
 #else
 
+// The C library's own declarations: noexcept with glibc, plain with the web's.
+#if defined(__EMSCRIPTEN__)
+#define ALLOCATOR_NOEXCEPT
+#else
+#define ALLOCATOR_NOEXCEPT noexcept
+#endif
+
 extern "C" {
 void* __libc_malloc(size_t Size);
+#if !defined(__EMSCRIPTEN__)
 void* __libc_calloc(size_t Count, size_t Size);
+#endif
 void* __libc_realloc(void* Block, size_t Size);
 
-void* malloc(size_t Size) noexcept {
+void* malloc(size_t Size) ALLOCATOR_NOEXCEPT {
   Note(Size);
   return __libc_malloc(Size);
 }
-void* calloc(size_t Count, size_t Size) noexcept {
+void* calloc(size_t Count, size_t Size) ALLOCATOR_NOEXCEPT {
   size_t total;
-  Note(__builtin_mul_overflow(Count, Size, &total) ? SIZE_MAX : total);
+  const bool overflows = __builtin_mul_overflow(Count, Size, &total);
+  Note(overflows ? SIZE_MAX : total);
+#if defined(__EMSCRIPTEN__)
+  // The web's C library gives its __libc_calloc one parameter; the cleared block is made here.
+  if (overflows) return nullptr;
+  void* block = __libc_malloc(total);
+  if (block) std::memset(block, 0, total);
+  return block;
+#else
   return __libc_calloc(Count, Size);
+#endif
 }
-void* realloc(void* Block, size_t Size) noexcept {
+void* realloc(void* Block, size_t Size) ALLOCATOR_NOEXCEPT {
   Note(Size);
   return __libc_realloc(Block, Size);
 }
