@@ -175,7 +175,8 @@ void FastPath::ChooseLoop(const Triangle& t) {
   loop_ = &kernels::ChooseBlendLoop({.srcBlend = blend ? state_.srcBlend : DWORD{D3DBLEND_ONE},
                                      .destBlend = blend ? state_.destBlend : DWORD{D3DBLEND_ZERO},
                                      .opaqueSource = SourceOpaque(t),
-                                     .tinted = Factor(t) != 0xFFFFFFFFu});
+                                     .tinted = Factor(t) != 0xFFFFFFFFu,
+                                     .premultiplied = premultiplied_});
 }
 
 kernels::BlendParams FastPath::Params(const Source& source, uint32_t destOr) const {
@@ -217,19 +218,32 @@ FastPath::Source FastPath::Shade(const Triangle& t, int left, int n, float fy) {
   return {source, 0, 0xFFFFFFFFu};
 }
 
-const uint32_t* FastPath::ChooseTexels(const Triangle& t, int64_t pixels) {
+// A copy premultiplied by alpha serves the two alpha blends where the target keeps no alpha
+// (the premultiplied loops leave the result's alpha to the target).
+bool FastPath::Premultiplies(const Triangle& t, const RenderTarget& target) const {
+  const bool alphaBlend =
+      state_.blend && state_.srcBlend == D3DBLEND_SRCALPHA &&
+      (state_.destBlend == D3DBLEND_INVSRCALPHA || state_.destBlend == D3DBLEND_ONE);
+  return alphaBlend && target.alphaOr == kAlphaChannel && !SourceOpaque(t);
+}
+
+const uint32_t* FastPath::ChooseTexels(const Triangle& t, const RenderTarget& target,
+                                       int64_t pixels) {
   const uint32_t factor = t.color | ~modulateMask_;
-  const bool constantTint =
-      sampleTexture_ && t.constantColor && diffuseMask_ == 0 && factor != 0xFFFFFFFFu;
-  const uint32_t* tinted = constantTint ? tints_.Find(state_.texture, factor, pixels) : nullptr;
-  tinted_ = tinted != nullptr;
-  return tinted_ ? tinted : state_.texture.texels;
+  const bool constantColor = sampleTexture_ && t.constantColor && diffuseMask_ == 0;
+  const bool premultiplies = constantColor && Premultiplies(t, target);
+  const bool copies = constantColor && (premultiplies || factor != 0xFFFFFFFFu);
+  const uint32_t* copy =
+      copies ? tints_.Find(state_.texture, factor, premultiplies, pixels) : nullptr;
+  tinted_ = copy != nullptr;
+  premultiplied_ = tinted_ && premultiplies;
+  return tinted_ ? copy : state_.texture.texels;
 }
 
 void FastPath::DrawTriangle(const RenderTarget& target, const Triangle& t) {
   const int64_t area = (t.fixedX[1] - t.fixedX[0]) * (t.fixedY[2] - t.fixedY[0]) -
                        (t.fixedX[2] - t.fixedX[0]) * (t.fixedY[1] - t.fixedY[0]);
-  const uint32_t* texels = ChooseTexels(t, area / (2 * kSubpixel * kSubpixel));
+  const uint32_t* texels = ChooseTexels(t, target, area / (2 * kSubpixel * kSubpixel));
   ChooseLoop(t);
   const uint32_t alphaOr = tinted_ ? 0 : state_.texture.alphaOr;
   SpanWalker walker(t, target.width);
@@ -299,8 +313,8 @@ bool FastPath::DrawRect(const RenderTarget& target, const RasterVertex v[4]) {
 
   const int n = right - left, rows = bottom - top;
   Source source{};
+  const uint32_t* texels = ChooseTexels(t, target, int64_t{n} * rows);
   if (sampleTexture_) {
-    const uint32_t* texels = ChooseTexels(t, int64_t{n} * rows);
     RectColumns(t, left, n, static_cast<float>(top) - t.y0);
     RectRows(t, static_cast<float>(left) - t.x0, top, rows, texels);
     source = {nullptr, tinted_ ? 0 : state_.texture.alphaOr, Factor(t)};

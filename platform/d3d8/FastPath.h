@@ -42,9 +42,11 @@ class FastPath {
   void TexelIndices(const Triangle& t, int left, int n, float fy);
   void RectColumns(const Triangle& t, int left, int n, float fy);
   void RectRows(const Triangle& t, float fx, int top, int rows, const uint32_t* texels);
-  // The texels to sample for a constant-coloured draw of about `pixels` pixels: a tinted copy
-  // when one is kept (and `tinted_` is set), else the texture's own.
-  const uint32_t* ChooseTexels(const Triangle& t, int64_t pixels);
+  bool Premultiplies(const Triangle& t, const RenderTarget& target) const;
+  // The texels to sample for a constant-coloured draw of about `pixels` pixels: a tinted (and
+  // perhaps premultiplied) copy when one is kept, with `tinted_` (and `premultiplied_`) set,
+  // else the texture's own.
+  const uint32_t* ChooseTexels(const Triangle& t, const RenderTarget& target, int64_t pixels);
 
   DrawState state_;
   bool sampleTexture_ = false;  // some channel reads the texture
@@ -52,7 +54,8 @@ class FastPath {
   uint32_t diffuseMask_ = 0;    // channels that are the diffuse colour alone
   bool wrapPow2_ = false;       // both axes wrap over power-of-two sizes
   const kernels::BlendLoop* loop_ = nullptr;
-  bool tinted_ = false;  // the texels sampled already carry the colour
+  bool tinted_ = false;         // the texels sampled already carry the colour
+  bool premultiplied_ = false;  // and their colour times their alpha
   TintCache tints_;
   std::vector<uint32_t> source_, diffuse_;
   std::vector<int32_t> index_;

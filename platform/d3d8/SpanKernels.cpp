@@ -29,9 +29,19 @@ inline U32x8 Load8(const uint32_t* p) {
 inline void Store8(uint32_t* p, U32x8 v) {
   std::memcpy(p, &v, sizeof v);
 }
-inline bool IsZero(U32x8 v) {
-  const U32x8 folded = v | __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
-  return (folded[0] | folded[1] | folded[2] | folded[3]) == 0;
+
+// Whether the alphas of eight pixels are all 0, or all 255. Tested on the pixels in memory with
+// scalar words: a vector register's lanes cost more to bring out than the four loads.
+struct GroupAlpha {
+  bool transparent, opaque;
+};
+inline GroupAlpha AlphaOfGroup(const uint32_t* p, uint32_t sourceOr) {
+  constexpr uint64_t kAlphas = 0xFF000000FF000000u;
+  uint64_t q[4];
+  std::memcpy(q, p, sizeof q);
+  const uint64_t either = (q[0] | q[1]) | (q[2] | q[3]), both = (q[0] & q[1]) & (q[2] & q[3]);
+  const uint64_t forced = uint64_t{sourceOr} * 0x100000001u;
+  return {((either | forced) & kAlphas) == 0, ((both | forced) & kAlphas) == kAlphas};
 }
 
 // Eight pixels as two vectors of 16-bit channels: blue and red, then green and alpha.
@@ -86,8 +96,11 @@ inline uint32_t High(uint32_t p) {
 // One per blend loop: the blend of one pixel, two channels per 16-bit half of a word, and the
 // same integers for eight pixels at a time.
 
+// kScalesByAlpha: a wholly transparent source leaves the destination as it is.
+// kOpaqueCopies: a wholly opaque source replaces the destination.
 struct CopyKernel {
   static constexpr bool kScalesByAlpha = false;
+  static constexpr bool kOpaqueCopies = false;
   static uint32_t Pixel(uint32_t s, uint32_t) { return s; }
   static Pairs Eight(Pairs s, Pairs) { return s; }
 };
@@ -95,6 +108,7 @@ struct CopyKernel {
 // SRCALPHA, INVSRCALPHA.
 struct AlphaKernel {
   static constexpr bool kScalesByAlpha = true;
+  static constexpr bool kOpaqueCopies = true;
   static uint32_t Pixel(uint32_t s, uint32_t d) {
     const uint32_t a = s >> 24, ia = 255 - a;
     const uint32_t low = MulPairs(Low(s), a) + MulPairs(Low(d), ia);
@@ -110,6 +124,7 @@ struct AlphaKernel {
 // SRCALPHA, ONE.
 struct AddAlphaKernel {
   static constexpr bool kScalesByAlpha = true;
+  static constexpr bool kOpaqueCopies = false;
   static uint32_t Pixel(uint32_t s, uint32_t d) {
     const uint32_t a = s >> 24;
     return SaturatePairs(MulPairs(Low(s), a) + Low(d)) |
@@ -124,12 +139,35 @@ struct AddAlphaKernel {
 // ONE, ONE.
 struct AddKernel {
   static constexpr bool kScalesByAlpha = false;
+  static constexpr bool kOpaqueCopies = false;
   static uint32_t Pixel(uint32_t s, uint32_t d) {
     return SaturatePairs(Low(s) + Low(d)) | SaturatePairs(High(s) + High(d)) << 8;
   }
   static Pairs Eight(Pairs s, Pairs d) {
     return {Saturate(s.low + d.low), Saturate(s.high + d.high)};
   }
+};
+
+// SRCALPHA, INVSRCALPHA onto a target without alpha, from a source whose colour is already
+// multiplied by its alpha (the alpha kept as it was): half the products of AlphaKernel. The
+// result's alpha is meaningless and the target's own alpha covers it.
+struct OverKernel {
+  static constexpr bool kScalesByAlpha = true;
+  static constexpr bool kOpaqueCopies = true;
+  static uint32_t Pixel(uint32_t s, uint32_t d) {
+    const uint32_t ia = 255 - (s >> 24);
+    return (Low(s) + MulPairs(Low(d), ia)) | (High(s) + MulPairs(High(d), ia)) << 8;
+  }
+  static Pairs Eight(Pairs s, Pairs d) {
+    const U16x16 ia = 255 - AlphaOf(s);
+    return {s.low + Div255(d.low * ia), s.high + Div255(d.high * ia)};
+  }
+};
+
+// SRCALPHA, ONE from a source already multiplied by its alpha: the sum, where the source is
+// not wholly transparent.
+struct AddPremultipliedKernel : AddKernel {
+  static constexpr bool kScalesByAlpha = true;
 };
 
 // ---- Blend loops -----------------------------------------------------------------------------
@@ -140,15 +178,25 @@ template <class Kernel, bool kTinted>
                                          const BlendParams& params) {
   const uint32_t sourceOr = params.sourceOr, factor = params.factor, destOr = params.destOr;
   const Pairs factors = SplitFactor(factor);
+  const bool opaqueFactor = factor >> 24 == 0xFF;
   auto blend8 = [&](uint32_t* d8, const uint32_t* s8) {
-    const U32x8 texels = Load8(s8) | sourceOr;
+    [[maybe_unused]] const GroupAlpha alpha = AlphaOfGroup(s8, sourceOr);
     // Blends that scale the source by its alpha leave the destination as it is where the
     // source is wholly transparent, which keyed and soft-edged pictures often are.
     if constexpr (Kernel::kScalesByAlpha) {
-      if (IsZero(texels >> 24)) return;
+      if (alpha.transparent) return;
     }
+    const U32x8 texels = Load8(s8) | sourceOr;
     Pairs s = Split(texels);
     if constexpr (kTinted) s = Modulate(s, factors);
+    // Where the source is wholly opaque, so is the blend's result: the (tinted) source itself.
+    // The inside of a figure is mostly such groups.
+    if constexpr (Kernel::kOpaqueCopies) {
+      if (opaqueFactor && alpha.opaque) {
+        Store8(d8, Join(s) | destOr);
+        return;
+      }
+    }
     const Pairs d = Split(Load8(d8) | destOr);
     Store8(d8, Join(Kernel::Eight(s, d)) | destOr);
   };
@@ -209,7 +257,7 @@ constexpr BlendLoop kLoop{SpanOf<Kernel, kTinted>, RowsOf<Kernel, kTinted>};
 // ---- Choosing a loop -------------------------------------------------------------------------
 
 enum class Source { kOpaque, kAny };
-enum class Colour { kPlain, kTinted, kAny };
+enum class Colour { kPlain, kTinted, kPremultiplied, kAny };
 
 struct Pair {
   DWORD src, dest;
@@ -226,24 +274,26 @@ struct LoopRow {
   BlendLoop loop;
 };
 
-// The first row that fits the case gives its loop. An opaque source turns the alpha blends
-// into a copy and an add.
+// The first row that fits the case gives its loop. A source already multiplied by its alpha
+// needs half the products; an opaque source turns the alpha blends into a copy and an add.
 // clang-format off
 constexpr LoopRow kLoopRows[] = {
-    // blend pair      source           colour           loop
-    {kOneZero,        Source::kAny,    Colour::kPlain,  kLoop<CopyKernel, false>},
-    {kOneZero,        Source::kAny,    Colour::kTinted, kLoop<CopyKernel, true>},
-    {kOneOne,         Source::kAny,    Colour::kPlain,  kLoop<AddKernel, false>},
-    {kOneOne,         Source::kAny,    Colour::kTinted, kLoop<AddKernel, true>},
-    {kAlphaInvAlpha,  Source::kOpaque, Colour::kPlain,  kLoop<CopyKernel, false>},
-    {kAlphaInvAlpha,  Source::kOpaque, Colour::kTinted, kLoop<CopyKernel, true>},
-    {kAlphaInvAlpha,  Source::kAny,    Colour::kPlain,  kLoop<AlphaKernel, false>},
-    {kAlphaInvAlpha,  Source::kAny,    Colour::kTinted, kLoop<AlphaKernel, true>},
-    {kAlphaOne,       Source::kOpaque, Colour::kPlain,  kLoop<AddKernel, false>},
-    {kAlphaOne,       Source::kOpaque, Colour::kTinted, kLoop<AddKernel, true>},
-    {kAlphaOne,       Source::kAny,    Colour::kPlain,  kLoop<AddAlphaKernel, false>},
-    {kAlphaOne,       Source::kAny,    Colour::kTinted, kLoop<AddAlphaKernel, true>},
-    {kAnyPair,        Source::kAny,    Colour::kAny,    kLoop<GeneralKernel, true>},
+    // blend pair      source           colour                  loop
+    {kOneZero,         Source::kAny,    Colour::kPlain,         kLoop<CopyKernel, false>},
+    {kOneZero,         Source::kAny,    Colour::kTinted,        kLoop<CopyKernel, true>},
+    {kOneOne,          Source::kAny,    Colour::kPlain,         kLoop<AddKernel, false>},
+    {kOneOne,          Source::kAny,    Colour::kTinted,        kLoop<AddKernel, true>},
+    {kAlphaInvAlpha,   Source::kAny,    Colour::kPremultiplied, kLoop<OverKernel, false>},
+    {kAlphaOne,        Source::kAny,    Colour::kPremultiplied, kLoop<AddPremultipliedKernel, false>},
+    {kAlphaInvAlpha,   Source::kOpaque, Colour::kPlain,         kLoop<CopyKernel, false>},
+    {kAlphaInvAlpha,   Source::kOpaque, Colour::kTinted,        kLoop<CopyKernel, true>},
+    {kAlphaInvAlpha,   Source::kAny,    Colour::kPlain,         kLoop<AlphaKernel, false>},
+    {kAlphaInvAlpha,   Source::kAny,    Colour::kTinted,        kLoop<AlphaKernel, true>},
+    {kAlphaOne,        Source::kOpaque, Colour::kPlain,         kLoop<AddKernel, false>},
+    {kAlphaOne,        Source::kOpaque, Colour::kTinted,        kLoop<AddKernel, true>},
+    {kAlphaOne,        Source::kAny,    Colour::kPlain,         kLoop<AddAlphaKernel, false>},
+    {kAlphaOne,        Source::kAny,    Colour::kTinted,        kLoop<AddAlphaKernel, true>},
+    {kAnyPair,         Source::kAny,    Colour::kAny,           kLoop<GeneralKernel, true>},
 };
 // clang-format on
 
@@ -251,7 +301,10 @@ bool Fits(const LoopRow& row, const BlendCase& c) {
   const bool pair = (row.pair.src == kAnyPair.src && row.pair.dest == kAnyPair.dest) ||
                     (row.pair.src == c.srcBlend && row.pair.dest == c.destBlend);
   const bool source = row.source == Source::kAny || c.opaqueSource;
-  const bool colour = row.colour == Colour::kAny || (row.colour == Colour::kTinted) == c.tinted;
+  const Colour kind = c.premultiplied ? Colour::kPremultiplied
+                      : c.tinted      ? Colour::kTinted
+                                      : Colour::kPlain;
+  const bool colour = row.colour == Colour::kAny || row.colour == kind;
   return pair && source && colour;
 }
 

@@ -64,6 +64,9 @@ struct BlendCase {
   DWORD srcBlend, destBlend;  // ONE, ZERO when blending is off
   bool opaqueSource;          // every source pixel has alpha 255
   bool tinted;                // the factor is not opaque white
+  // The source's colour is already multiplied by its alpha, for one of the alpha blends onto a
+  // target without alpha.
+  bool premultiplied = false;
 };
 // The quickest loop that gives the general blend's pixels in this case.
 const BlendLoop& ChooseBlendLoop(const BlendCase& c);
