@@ -251,8 +251,10 @@ HRESULT Device::Present(const RECT* source, const RECT* dest, HWND destWindow,
   if (status_ != Status::kOperational) return D3DERR_DEVICELOST;
   if (source || dest || inScene_) return D3DERR_INVALIDCALL;
   const bool fullScreen = !frame_.Params().Windowed;
+  win::RowSplitter split;
+  if (queue_) split = [this](int rows, const auto& part) { queue_->Split(rows, part); };
   frame_.Present(destWindow ? destWindow : window_,
-                 fullScreen && !gammaIdentity_ ? &gamma_ : nullptr);
+                 fullScreen && !gammaIdentity_ ? &gamma_ : nullptr, split);
   return D3D_OK;
 }
 

@@ -86,16 +86,25 @@ void DrawQueue::Flush() {
     c.top = top;
     c.bottom = bottom;
   }
-  const int height = frame_->Height();
-  const int bands = std::min(height, pool_.Threads() * kBandsPerThread);
+  InBands(frame_->Height(), [this](int thread, int top, int bottom) {
+    DrawBand(*lanes_[static_cast<size_t>(thread)], top, bottom);
+  });
+  Forget();
+}
+
+void DrawQueue::Split(int rows, const std::function<void(int, int)>& part) {
+  InBands(rows, [&](int, int first, int last) { part(first, last); });
+}
+
+template <class Band>
+void DrawQueue::InBands(int rows, Band band) {
+  const int bands = std::min(rows, pool_.Threads() * kBandsPerThread);
   std::atomic<int> next{0};
   auto work = [&](int thread) {
-    for (int b = next++; b < bands; b = next++) {
-      DrawBand(*lanes_[static_cast<size_t>(thread)], height * b / bands, height * (b + 1) / bands);
-    }
+    for (int b = next++; b < bands; b = next++)
+      band(thread, rows * b / bands, rows * (b + 1) / bands);
   };
   pool_.Run(work);
-  Forget();
 }
 
 // Keeps the buffers' capacity, so a steady stream of frames records without allocating.

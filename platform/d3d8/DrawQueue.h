@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,8 @@ class DrawQueue {
 
   // Draws everything recorded and forgets it. The frame must be the size it was when recorded.
   void Flush();
+  // Calls part(first, last) for bands covering [0, rows) once each, on every thread.
+  void Split(int rows, const std::function<void(int, int)>& part);
 
  private:
   struct Command {
@@ -52,6 +55,9 @@ class DrawQueue {
   };
 
   void DrawBand(Lane& lane, int top, int bottom);
+  // Calls band(thread, first, last) for bands covering [0, rows) once each, on every thread.
+  template <class Band>
+  void InBands(int rows, Band band);
   void Forget();
 
   FrameBuffer* frame_;

@@ -67,7 +67,7 @@ void FrameBuffer::ClearRect(const RECT& r, DWORD flags, D3DCOLOR color, float z)
   }
 }
 
-void FrameBuffer::Present(HWND window, const D3DGAMMARAMP* gamma) {
+void FrameBuffer::Present(HWND window, const D3DGAMMARAMP* gamma, const win::RowSplitter& split) {
   const uint32_t* picture = pixels_.data();
   if (gamma && !shown_.empty()) {
     for (size_t k = 0; k < pixels_.size(); ++k) {
@@ -78,7 +78,7 @@ void FrameBuffer::Present(HWND window, const D3DGAMMARAMP* gamma) {
     }
     picture = shown_.data();
   }
-  PresentToWindow(window, picture, width_, height_, width_ * 4);
+  PresentToWindow(window, picture, width_, height_, width_ * 4, split);
 }
 
 }  // namespace d3d8

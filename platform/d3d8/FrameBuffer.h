@@ -26,7 +26,7 @@ class FrameBuffer {
   void Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, int top,
              int bottom);
   // Shows the back buffer in `window`, through `gamma` when it is given.
-  void Present(HWND window, const D3DGAMMARAMP* gamma);
+  void Present(HWND window, const D3DGAMMARAMP* gamma, const win::RowSplitter& split = {});
 
  private:
   void ClearRect(const RECT& r, DWORD flags, D3DCOLOR color, float z);

@@ -7,6 +7,26 @@
 
 namespace d3d8 {
 
+namespace {
+
+// How long a thread watches for its signal before it sleeps: a few microseconds. Longer watches
+// gain nothing on an idle machine and cost much when another program wants the processor.
+constexpr int kSpins = 300;
+
+// Watches `ready` for a while; whether it came true.
+template <class Ready>
+bool SpinUntil(Ready ready) {
+  for (int k = 0; k < kSpins; ++k) {
+    if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  return false;
+}
+
+}  // namespace
+
 WorkerPool::WorkerPool(int threads) {
   workers_.reserve(static_cast<size_t>(threads > 1 ? threads - 1 : 0));
   for (int k = 0; k + 1 < threads; ++k) workers_.emplace_back([this, k] { Work(k); });
@@ -26,31 +46,40 @@ void WorkerPool::RunErased(Trampoline call, void* task) {
     std::lock_guard lock(mutex_);
     call_ = call;
     task_ = task;
-    running_ = static_cast<int>(workers_.size());
-    ++generation_;
+    running_.store(static_cast<int>(workers_.size()), std::memory_order_relaxed);
+    generation_.fetch_add(1, std::memory_order_release);
   }
   wake_.notify_all();
   call(task, static_cast<int>(workers_.size()));
+  const auto finished = [this] { return running_.load(std::memory_order_acquire) == 0; };
+  if (SpinUntil(finished)) return;
   std::unique_lock lock(mutex_);
-  done_.wait(lock, [this] { return running_ == 0; });
+  done_.wait(lock, finished);
 }
 
 void WorkerPool::Work(int thread) {
   uint64_t seen = 0;
   for (;;) {
+    const auto started = [&] { return generation_.load(std::memory_order_acquire) != seen; };
     Trampoline call;
     void* task;
     {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+      if (!SpinUntil(started)) {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || started(); });
+      }
+      std::lock_guard lock(mutex_);
       if (stopping_) return;
-      seen = generation_;
+      seen = generation_.load(std::memory_order_relaxed);
       call = call_;
       task = task_;
     }
     call(task, thread);
-    std::lock_guard lock(mutex_);
-    if (--running_ == 0) done_.notify_one();
+    if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      // Taken so that the caller cannot miss the signal between its test and its sleep.
+      std::lock_guard lock(mutex_);
+      done_.notify_one();
+    }
   }
 }
 

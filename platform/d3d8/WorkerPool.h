@@ -2,6 +2,7 @@
 // spreads the drawing of a frame over them without starting a thread per frame.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -37,10 +38,12 @@ class WorkerPool {
   void Work(int thread);
 
   std::vector<std::thread> workers_;
+  // Frames come a fraction of a millisecond apart, about as long as a sleeping thread takes to
+  // wake: so a thread waits for a while by watching these before it sleeps on the mutex.
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  uint64_t generation_ = 0;  // counts runs; a worker runs each new one once
-  int running_ = 0;          // workers not finished with the current run
+  std::atomic<uint64_t> generation_{0};  // counts runs; a worker runs each new one once
+  std::atomic<int> running_{0};          // workers not finished with the current run
   bool stopping_ = false;
   Trampoline call_ = nullptr;
   void* task_ = nullptr;

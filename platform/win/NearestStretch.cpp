@@ -40,19 +40,26 @@ void NearestStretch::Row(const uint32_t* source, uint32_t* out) const {
 }
 
 void NearestStretch::Apply(const uint32_t* pixels, int width, int height, int pitch, uint32_t* out,
-                           int clientWidth, int clientHeight) {
+                           int clientWidth, int clientHeight, const RowSplitter& split) {
   if (clientWidth <= 0 || clientHeight <= 0 || width <= 0 || height <= 0) return;
   Plan(width, clientWidth);
-  for (int y = 0; y < clientHeight; ++y) {
-    const auto* sourceRow =
-        reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
-                                          ptrdiff_t(SourceOf(y, height, clientHeight)) * pitch);
-    uint32_t* outRow = out + ptrdiff_t(y) * clientWidth;
-    if (clientWidth == width) {
-      std::memcpy(outRow, sourceRow, size_t(width) * 4);
-    } else {
-      Row(sourceRow, outRow);
+  const auto rows = [&](int first, int last) {
+    for (int y = first; y < last; ++y) {
+      const auto* sourceRow =
+          reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                            ptrdiff_t(SourceOf(y, height, clientHeight)) * pitch);
+      uint32_t* outRow = out + ptrdiff_t(y) * clientWidth;
+      if (clientWidth == width) {
+        std::memcpy(outRow, sourceRow, size_t(width) * 4);
+      } else {
+        Row(sourceRow, outRow);
+      }
     }
+  };
+  if (split) {
+    split(clientHeight, rows);
+  } else {
+    rows(0, clientHeight);
   }
 }
 

@@ -3,17 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace win {
 
+// Calls part(first, last) for ranges of rows that together cover [0, rows) once each, perhaps on
+// several threads at once, and returns when every call has returned.
+using RowSplitter = std::function<void(int rows, const std::function<void(int, int)>& part)>;
+
 class NearestStretch {
  public:
   // Stretches width x height pixels (rows pitch bytes apart) into out, clientWidth x
-  // clientHeight pixels with no gaps between rows. Keeps its plan between calls: no allocation
-  // while the sizes stay the same.
+  // clientHeight pixels with no gaps between rows, the rows parted by `split` when given. Keeps
+  // its plan between calls: no allocation while the sizes stay the same.
   void Apply(const uint32_t* pixels, int width, int height, int pitch, uint32_t* out,
-             int clientWidth, int clientHeight);
+             int clientWidth, int clientHeight, const RowSplitter& split = {});
 
  private:
   struct Block {

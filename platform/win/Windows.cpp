@@ -91,12 +91,13 @@ RECT WithinLimits(int32_t left, int32_t top, int64_t width, int64_t height) {
   return RECT{left, top, edge(left, width), edge(top, height)};
 }
 
-void StretchInto(WindowRecord& w, const uint32_t* pixels, int width, int height, int pitch) {
+void StretchInto(WindowRecord& w, const uint32_t* pixels, int width, int height, int pitch,
+                 const win::RowSplitter& split) {
   const int cw = std::max(w.ClientWidth(), 0), ch = std::max(w.ClientHeight(), 0);
   w.presented.resize(size_t(cw) * size_t(ch));
   w.presentedWidth = cw;
   w.presentedHeight = ch;
-  w.stretch.Apply(pixels, width, height, pitch, w.presented.data(), cw, ch);
+  w.stretch.Apply(pixels, width, height, pitch, w.presented.data(), cw, ch, split);
 }
 
 bool TakeDueTimer(HWND* wnd, TMessage* msg) {
@@ -216,10 +217,11 @@ bool IsIconic(HWND wnd) {
   return w && w->minimized;
 }
 
-void PresentToWindow(HWND wnd, const uint32_t* pixels, int width, int height, int pitch) {
+void PresentToWindow(HWND wnd, const uint32_t* pixels, int width, int height, int pitch,
+                     const win::RowSplitter& split) {
   WindowRecord* w = Live(wnd);
   if (!w || !w->topLevel || !pixels) return;
-  StretchInto(*w, pixels, width, height, pitch);
+  StretchInto(*w, pixels, width, height, pitch, split);
   Backend().Present(*w);
 }
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/win/NearestStretch.h"
+
 using BOOL = int;
 using UINT = uint32_t;
 using DWORD = uint32_t;
@@ -80,8 +82,10 @@ bool IsWindowVisible(HWND wnd);
 bool IsIconic(HWND wnd);
 
 // Shows `pixels` (A8R8G8B8 rows, `pitch` bytes apart) in the client area of `wnd`, stretched to
-// it with nearest-neighbour sampling. Headless windows keep the stretched picture in memory.
-void PresentToWindow(HWND wnd, const uint32_t* pixels, int width, int height, int pitch);
+// it with nearest-neighbour sampling, the rows parted by `split` when given. Headless windows keep
+// the stretched picture in memory.
+void PresentToWindow(HWND wnd, const uint32_t* pixels, int width, int height, int pitch,
+                     const win::RowSplitter& split = {});
 // What the window's client area shows now, client-sized (empty before the first present).
 const uint32_t* GetPresentedPixels(HWND wnd, int* width, int* height);
 // The desktop's size in pixels.

@@ -1,8 +1,10 @@
 // The stretch against the nearest-neighbour rule, pixel by pixel, over shrinking, growing and
-// equal sizes, with rows further apart than the picture is wide.
+// equal sizes, with rows further apart than the picture is wide, whole or in parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -27,10 +29,16 @@ TEST_P(NearestStretchTest, EveryClientPixelShowsTheNearestSourcePixel) {
   std::vector<uint32_t> pixels(size_t(pitchPixels) * size_t(s.height - 1) + size_t(s.width));
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(i * 2654435761u);
   std::vector<uint32_t> out(size_t(s.clientWidth) * size_t(s.clientHeight), 0xDEADBEEF);
+  // The second pass reuses the plan and takes the rows in three parts, the last first, as a
+  // device with several threads may.
+  const win::RowSplitter lastFirst = [](int rows, const std::function<void(int, int)>& part) {
+    for (int k = 2; k >= 0; --k) part(rows * k / 3, rows * (k + 1) / 3);
+  };
   win::NearestStretch stretch;
-  for (int pass = 0; pass < 2; ++pass) {  // the second pass reuses the plan
+  for (int pass = 0; pass < 2; ++pass) {
+    std::fill(out.begin(), out.end(), 0xDEADBEEF);
     stretch.Apply(pixels.data(), s.width, s.height, pitchPixels * 4, out.data(), s.clientWidth,
-                  s.clientHeight);
+                  s.clientHeight, pass == 1 ? lastFirst : win::RowSplitter{});
     for (int y = 0; y < s.clientHeight; ++y) {
       for (int x = 0; x < s.clientWidth; ++x) {
         const int sx = (2 * x + 1) * s.width / (2 * s.clientWidth);
