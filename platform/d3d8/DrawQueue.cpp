@@ -9,8 +9,9 @@ namespace d3d8 {
 
 namespace {
 // Bands per thread: threads that finish early take more bands, which evens out frames whose
-// drawing is heavier in some rows than in others.
-constexpr int kBandsPerThread = 4;
+// drawing is heavier in some rows than in others; but every band sets up again each draw that
+// crosses into it, and with sprites about 50 rows high more bands cost more than they even out.
+constexpr int kBandsPerThread = 2;
 }  // namespace
 
 DrawQueue::DrawQueue(FrameBuffer* frame, int threads) : frame_(frame), pool_(threads) {
