@@ -7,7 +7,7 @@
 // scales the frame by each channel's tinted alpha, which is not the device's result.
 //
 // Tinted copies are kept for the first 64 picture and colour pairs of a scene (the device keeps
-// 8); other draws tint into a scratch image every time. A draw at 1:1 covers one column and one
+// 32); other draws tint into a scratch image every time. A draw at 1:1 covers one column and one
 // row more than its picture, the first ones repeated (the quad reaches half a pixel past the
 // picture), so those draws use a copy with that shape; scaled and turned draws sample through
 // a transform built from the device's own quad.
