@@ -187,16 +187,16 @@ template <class Kernel, bool kTinted>
       if (alpha.transparent) return;
     }
     const U32x8 texels = Load8(s8) | sourceOr;
-    Pairs s = Split(texels);
-    if constexpr (kTinted) s = Modulate(s, factors);
     // Where the source is wholly opaque, so is the blend's result: the (tinted) source itself.
     // The inside of a figure is mostly such groups.
     if constexpr (Kernel::kOpaqueCopies) {
       if (opaqueFactor && alpha.opaque) {
-        Store8(d8, Join(s) | destOr);
+        Store8(d8, (kTinted ? Join(Modulate(Split(texels), factors)) : texels) | destOr);
         return;
       }
     }
+    Pairs s = Split(texels);
+    if constexpr (kTinted) s = Modulate(s, factors);
     const Pairs d = Split(Load8(d8) | destOr);
     Store8(d8, Join(Kernel::Eight(s, d)) | destOr);
   };
