@@ -28,8 +28,9 @@ add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED)
 
 set(KELVO_WEB_LEFT_OUT
-  platform/win/SdlBackend.cpp  # SDL2 windows and input
-  platform/d3dx8/FontLookup.cpp) # fonts found through fontconfig
+  platform/win/SdlBackend.cpp     # SDL2 windows and input
+  platform/win/ProgramFolder.cpp  # the program's file through /proc: under node, node's own
+  platform/d3dx8/FontLookup.cpp)  # fonts found through fontconfig
 
 # The library has exceptions on; memory grows with what the form loads.
 add_compile_options(-fexceptions)
