@@ -45,11 +45,15 @@ function(kelvo_area_tests)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${exe} PRIVATE KELVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(discovery DISCOVERY_TIMEOUT 60)
   if(EMSCRIPTEN)
-    # Under node the tests read and write the real files, as they do natively.
-    target_link_options(${exe} PRIVATE -sNODERAWFS=1)
+    # Under node the tests read and write the real files, as they do natively. The tests the web
+    # build cannot run are not listed (cmake/Web.cmake).
+    target_link_options(${exe} PRIVATE -sNODERAWFS=1 ${KELVO_WEB_TEST_LINK_OPTIONS})
+    list(JOIN KELVO_WEB_TESTS_LEFT_OUT ":" left_out)
+    list(APPEND discovery TEST_FILTER "-${left_out}")
   endif()
-  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
+  gtest_discover_tests(${exe} ${discovery} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
 endfunction()
 
 # kelvo_copy_beside(<program> <libraries...>)

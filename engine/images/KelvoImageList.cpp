@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 
 #include "engine/images/KelvoRenderer.h"
 #include "engine/screen/KelvoScreen.h"
@@ -26,16 +25,14 @@ std::string Trimmed(const std::string& Text) {
   return first < last ? std::string(first, last) : std::string();
 }
 
-// A name with a drive or a network share is taken as it stands; any other is found beside the
-// program, which also becomes the current directory.
+// A name with a drive or a network share is taken as it stands; any other is found in the
+// program's folder (win::ProgramFolder), which also becomes the current directory.
 std::string ResolveFilepath(const std::string& Name) {
   if (Name.find(':') != std::string::npos || Name.find("\\\\") != std::string::npos) return Name;
-  std::error_code error;
-  const std::filesystem::path folder =
-      std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-  if (error || chdir(folder.c_str()) != 0)
-    throw EInOutError("Cannot change to the program's folder \"" + folder.string() + "\"");
-  return (folder / Name).lexically_normal().string();
+  const std::string folder = win::ProgramFolder();
+  if (folder.empty() || chdir(folder.c_str()) != 0)
+    throw EInOutError("Cannot change to the program's folder \"" + folder + "\"");
+  return (std::filesystem::path(folder) / Name).lexically_normal().string();
 }
 
 void ShowError(const std::string& Text) {

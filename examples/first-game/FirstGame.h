@@ -28,7 +28,6 @@ class TShip : public TSprite {
   TImageListItem* FHalo;
   TKelvoInput* FKeys;
   float FSpin = 0;  // degrees
-  bool FFacingLeft = false;
 };
 
 // An orb: pulses through its pictures, flies in a straight line and bounces off the edges.

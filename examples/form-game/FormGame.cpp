@@ -6,14 +6,11 @@
 
 #include "platform/input/KeyCodes.h"
 #include "platform/vcl/Rtti.h"
+#include "platform/win/Windows.h"
 
 namespace {
 
 constexpr float kBatSpeed = 320;  // pixels per second
-
-std::filesystem::path ProgramFolder() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-}
 
 }  // namespace
 
@@ -21,7 +18,7 @@ std::filesystem::path ProgramFolder() {
 
 TFormGame::TFormGame(TComponent* AOwner) : TForm(AOwner) {
   TMemoryStream data;
-  data.LoadFromFile((ProgramFolder() / "FormGame.dfm").string());
+  data.LoadFromFile((std::filesystem::path(win::ProgramFolder()) / "FormGame.dfm").string());
   ReadFormData({data.Memory(), size_t(data.Size())}, "FormGame.dfm");
   if (!Screen || !Sprites || !Pictures || !Text || !Clock || !Keys)
     throw EReadError("FormGame.dfm: a component the game uses is missing");

@@ -433,7 +433,7 @@ void SetMainWindow(HWND wnd) {
 bool QuitPending() {
   const LayerState& s = Layer();
   if (closeRequested || s.quitting) return true;
-  return s.mainWindow && std::ranges::any_of(s.queue, [&s](const QueuedMessage& m) {
+  return s.mainWindow && std::any_of(s.queue.begin(), s.queue.end(), [&s](const QueuedMessage& m) {
            return m.wnd == s.mainWindow && m.msg.Msg == WM_CLOSE;
          });
 }

@@ -179,6 +179,12 @@ bool QuitPending();
 // Which keys are down, indexed by SDL scancode (all up when headless); `count` gets the size.
 const uint8_t* KeyboardState(int* count);
 
+// The folder holding the running program's file, where a program finds the files it ships
+// with; empty when it cannot be found. The web build has no program file of its own (under node
+// the process's is node's), so there it is the current folder: the module's file system's root
+// in a page, the folder node was started in otherwise.
+std::string ProgramFolder();
+
 // ---- Clock -----------------------------------------------------------------------------------
 
 // What the counters and window timers read: the machine's steady clock, unless a program that

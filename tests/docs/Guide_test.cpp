@@ -25,6 +25,7 @@
 #include "platform/png/PngCodec.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Rtti.h"
+#include "platform/win/Windows.h"
 #include "platform/win/testing/WinTest.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -52,7 +53,7 @@ void WritePng(const std::string& Path, int Width, int Height, F Pixel) {
 
 // The folder of this test program, where a relative Filepath is looked up.
 std::filesystem::path ProgramFolder() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  return win::ProgramFolder();
 }
 
 // The colour of tile K of the tile sheet: red for bit 0, green for bit 1, blue for bit 2.

@@ -70,6 +70,10 @@ TEST_F(BadPictureFiles, EachIsReportedAndTheStoredPictureServes) {
   };
   for (size_t i = 0; i < files.size(); ++i) {
     const TBadFile& file = files[i];
+#if defined(__EMSCRIPTEN__)
+    // node's file system, under which the web build's tests run, makes a plain file for mkfifo.
+    if (std::string(file.name) == "a named pipe") continue;
+#endif
     SCOPED_TRACE(file.name);
     const fs::path path = folder / ("picture" + std::to_string(i) + ".png");
     file.make(path);

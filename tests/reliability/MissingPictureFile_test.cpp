@@ -51,6 +51,8 @@ class TFormWithoutTorch : public TForm1 {
   }
 };
 
+// The program runs in a child process; the web build has none.
+#if GTEST_HAS_DEATH_TEST
 TEST_F(MissingPictureFile, TheProgramEndsWhileItsMessageBoxIsUp) {
   struct Case {
     const char* what;
@@ -89,5 +91,7 @@ TEST_F(MissingPictureFile, TheProgramEndsWhileItsMessageBoxIsUp) {
         ::testing::ExitedWithCode(0), "boxes shown: 3, the box told: yes\nform torn down\n");
   }
 }
+
+#endif
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Unit1.h"
 #include "platform/win/web/WebBackend.h"
 #include "tools/capture/FrameCapture.h"
 
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
   const Options options = Parse(argc, argv);
   double workMs = 0;
   try {
-    TFrameCapture capture(options.tickMs);
+    TFormCapture<TForm1> capture(options.tickMs);
     // The capture starts on the headless backend; its window moves to the canvas.
     win::InstallBackend(win::MakeWebBackend(/*paced=*/false));
     for (long frame = 1; frame <= options.frames; ++frame) {

@@ -284,6 +284,31 @@ TEST_F(FilepathTest, AFileReplacesTheStoredPictureAndOnlyItsTextureStays) {
   EXPECT_TRUE(boxes.empty());
 }
 
+#if defined(__EMSCRIPTEN__)
+// The web build has no program file: a relative name is found in whatever folder is current,
+// which stays current.
+TEST_F(FilepathTest, OnTheWebARelativeNameIsFoundInTheCurrentFolder) {
+  struct TCase {
+    fs::path current;
+    int width;  // of the picture there, so that each is told from the other
+  };
+  const TCase cases[] = {{folder, 6}, {folder / "inner", 9}};
+  screen->Initialize();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.current.string());
+    fs::create_directories(c.current);
+    fs::current_path(c.current);
+    WritePNG(c.current / "here.png", c.width, 3);
+    TImageListItem* item = AddItem("item", 4, 4, 0, 0);
+    item->SetFilepath("here.png");
+    item->InitDevice();
+    EXPECT_EQ(fs::current_path(), c.current);
+    EXPECT_EQ(item->PictureWidth(), c.width);
+    EXPECT_EQ(item->PictureHeight(), 3);
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+#else
 TEST_F(FilepathTest, ARelativeNameIsFoundBesideTheProgramWhichBecomesTheCurrentFolder) {
   const fs::path programFolder = fs::read_symlink("/proc/self/exe").parent_path();
   const std::string name = "kelvo-images-" + std::to_string(getpid()) + ".png";
@@ -296,6 +321,7 @@ TEST_F(FilepathTest, ARelativeNameIsFoundBesideTheProgramWhichBecomesTheCurrentF
   EXPECT_EQ(item->PictureWidth(), 6);
   EXPECT_EQ(item->PictureHeight(), 3);
 }
+#endif
 
 TEST_F(FilepathTest, AMissingFileIsPassedOverSilently) {
   TImageListItem* item = AddItem("item", 4, 4, 0, 0);
