@@ -57,7 +57,9 @@ void NearestStretch::Apply(const uint32_t* pixels, int width, int height, int pi
     }
   };
   if (split) {
-    split(clientHeight, rows);
+    // Handed on through one reference, which a std::function holds without allocating: this
+    // runs every frame.
+    split(clientHeight, [&rows](int first, int last) { rows(first, last); });
   } else {
     rows(0, clientHeight);
   }
