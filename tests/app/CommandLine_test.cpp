@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/ScratchFolder.h"
+
 namespace {
 
 struct TRun {
@@ -96,12 +98,10 @@ TEST(CommandLine, AWrongArgumentIsRefusedWithExitCodeTwo) {
 
 TEST(CommandLine, TheHeadlessNoticeNamesTheProgramAndSigtermEndsItCleanly) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / ("kelvo-cmdline-" + std::to_string(getpid()));
-  fs::create_directories(folder);
-  const fs::path renamed = folder / "torchlight";
+  const ScratchFolder folder("kelvo-cmdline");
+  const fs::path renamed = folder.Path() / "torchlight";
   fs::create_symlink(FLARWICK_PROGRAM, renamed);
   const TRun run = RunProgram(renamed.string(), {}, "running headless\n");
-  fs::remove_all(folder);
   EXPECT_EQ(run.err.rfind("torchlight: no display found; running headless\n", 0), 0u) << run.err;
   EXPECT_EQ(run.exitCode, 0) << run.err;
 }

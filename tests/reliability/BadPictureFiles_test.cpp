@@ -4,7 +4,6 @@
 // picture serves in its place and the frames go on.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ScratchFolder.h"
 #include "tests/reliability/StoredForm.h"
 
 namespace {
@@ -23,13 +23,10 @@ class BadPictureFiles : public TFormFixture<> {
  protected:
   void SetUp() override {
     TFormFixture::SetUp();
-    folder = fs::temp_directory_path() / ("kelvo-reliability-" + std::to_string(getpid()));
-    fs::create_directories(folder);
     startFolder = fs::current_path();
   }
   void TearDown() override {
     fs::current_path(startFolder);  // a relative Filepath moves it beside the program
-    fs::remove_all(folder);
     TFormFixture::TearDown();
   }
 
@@ -38,7 +35,8 @@ class BadPictureFiles : public TFormFixture<> {
         .write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
   }
 
-  fs::path folder;
+  ScratchFolder scratch{"kelvo-reliability"};
+  const fs::path& folder = scratch.Path();
   fs::path startFolder;
 };
 

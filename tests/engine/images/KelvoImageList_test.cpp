@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/ScratchFolder.h"
 #include "tests/engine/images/ImagesFixture.h"
 
 namespace {
@@ -251,13 +252,10 @@ class FilepathTest : public ImageListTest {
  protected:
   void SetUp() override {
     ImageListTest::SetUp();
-    folder = fs::temp_directory_path() / ("kelvo-images-" + std::to_string(getpid()));
-    fs::create_directories(folder);
     startDirectory = fs::current_path();
   }
   void TearDown() override {
     fs::current_path(startDirectory);
-    fs::remove_all(folder);
     ImageListTest::TearDown();
   }
 
@@ -268,7 +266,8 @@ class FilepathTest : public ImageListTest {
     return File.string();
   }
 
-  fs::path folder;
+  ScratchFolder scratch{"kelvo-images"};
+  const fs::path& folder = scratch.Path();
   fs::path startDirectory;
 };
 

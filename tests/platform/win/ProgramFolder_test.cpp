@@ -1,12 +1,12 @@
 // The program's folder: natively the folder holding the program's file, whatever the current
 // folder; in the web build, which has no program file, the current folder wherever it moves.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/win/Windows.h"
+#include "tests/ScratchFolder.h"
 
 namespace {
 
@@ -16,16 +16,13 @@ class ProgramFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     start = fs::current_path();
-    folder = fs::temp_directory_path() / ("kelvo-program-folder-" + std::to_string(getpid()));
     fs::create_directories(folder / "inner");
   }
-  void TearDown() override {
-    fs::current_path(start);
-    fs::remove_all(folder);
-  }
+  void TearDown() override { fs::current_path(start); }
 
   fs::path start;
-  fs::path folder;
+  ScratchFolder scratch{"kelvo-program-folder"};
+  const fs::path& folder = scratch.Path();
 };
 
 #if defined(__EMSCRIPTEN__)
