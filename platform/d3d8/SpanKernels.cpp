@@ -37,8 +37,10 @@ struct GroupAlpha {
 };
 inline GroupAlpha AlphaOfGroup(const uint32_t* p, uint32_t sourceOr) {
   constexpr uint64_t kAlphas = 0xFF000000FF000000u;
+  // Four loads of their own: one copy of the whole group to the stack would go through a vector
+  // register and back.
   uint64_t q[4];
-  std::memcpy(q, p, sizeof q);
+  for (int k = 0; k < 4; ++k) std::memcpy(&q[k], p + 2 * k, sizeof q[k]);
   const uint64_t either = (q[0] | q[1]) | (q[2] | q[3]), both = (q[0] & q[1]) & (q[2] & q[3]);
   const uint64_t forced = uint64_t{sourceOr} * 0x100000001u;
   return {((either | forced) & kAlphas) == 0, ((both | forced) & kAlphas) == kAlphas};
@@ -49,7 +51,7 @@ struct Pairs {
   U16x16 low, high;
 };
 inline Pairs Split(U32x8 p) {
-  return {reinterpret_cast<U16x16>(p & kPairMask), reinterpret_cast<U16x16>((p >> 8) & kPairMask)};
+  return {reinterpret_cast<U16x16>(p & kPairMask), reinterpret_cast<U16x16>(p) >> 8};
 }
 inline U32x8 Join(Pairs p) {
   return reinterpret_cast<U32x8>(p.low) | (reinterpret_cast<U32x8>(p.high) << 8);
@@ -58,10 +60,17 @@ inline Pairs SplitFactor(uint32_t factor) {
   return Split(factor - U32x8{});
 }
 
-// x/255 rounded for products of two bytes, as Mul255.
+// x/255 rounded for products of two bytes, as Mul255: with t = x + 128 (below 2^16), the same
+// as (t + (t >> 8)) >> 8. Written as a loop over plain arrays, which compilers make one
+// multiply-high per register (indexing the vector's lanes instead made GCC widen to 32 bits).
 inline U16x16 Div255(U16x16 x) {
   const U16x16 t = x + 128;
-  return (t + (t >> 8)) >> 8;
+  uint16_t in[16], out[16];
+  std::memcpy(in, &t, sizeof in);
+  for (int k = 0; k < 16; ++k) out[k] = static_cast<uint16_t>((uint32_t{in[k]} * 257u) >> 16);
+  U16x16 q;
+  std::memcpy(&q, out, sizeof q);
+  return q;
 }
 inline Pairs Modulate(Pairs p, Pairs f) {
   return {Div255(p.low * f.low), Div255(p.high * f.high)};
@@ -207,6 +216,10 @@ template <class Kernel, bool kTinted>
   if (left < 4) {
     for (; k < n; ++k) {
       uint32_t s = source[k] | sourceOr;
+      // Often the column that a quad's extra half pixel wraps to: the picture's transparent edge.
+      if constexpr (Kernel::kScalesByAlpha) {
+        if (s >> 24 == 0) continue;
+      }
       if constexpr (kTinted) s = ModulatePixel(s, factor);
       dest[k] = Kernel::Pixel(s, dest[k] | destOr) | destOr;
     }
