@@ -3,15 +3,19 @@
 
 #include <sched.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace d3d8 {
 
 namespace {
 
-// How long a thread watches for its signal before it sleeps: a few microseconds. Longer watches
-// gain nothing on an idle machine and cost much when another program wants the processor.
+// How a thread waits for its signal before it sleeps: a few microseconds of pause instructions,
+// then yielding the processor to anything else that wants it, for about as long as a small frame
+// takes. Frames come closer together than a sleeping thread takes to wake on a virtual machine;
+// yielding keeps the watch cheap for another program on the same processor.
 constexpr int kSpins = 300;
+constexpr auto kYieldingWatch = std::chrono::microseconds(300);
 
 // Watches `ready` for a while; whether it came true.
 template <class Ready>
@@ -22,7 +26,12 @@ bool SpinUntil(Ready ready) {
     __builtin_ia32_pause();
 #endif
   }
-  return false;
+  const auto end = std::chrono::steady_clock::now() + kYieldingWatch;
+  while (std::chrono::steady_clock::now() < end) {
+    if (ready()) return true;
+    sched_yield();
+  }
+  return ready();
 }
 
 }  // namespace
@@ -46,40 +55,50 @@ void WorkerPool::RunErased(Trampoline call, void* task) {
     std::lock_guard lock(mutex_);
     call_ = call;
     task_ = task;
-    running_.store(static_cast<int>(workers_.size()), std::memory_order_relaxed);
-    generation_.fetch_add(1, std::memory_order_release);
+    generation_.fetch_add(1, std::memory_order_relaxed);
+    seats_.store(kOpen, std::memory_order_release);
   }
   wake_.notify_all();
   call(task, static_cast<int>(workers_.size()));
-  const auto finished = [this] { return running_.load(std::memory_order_acquire) == 0; };
+  // Closed: a worker that comes now stays out; those inside are waited for.
+  seats_.fetch_and(~kOpen, std::memory_order_acq_rel);
+  const auto finished = [this] { return seats_.load(std::memory_order_acquire) == 0; };
   if (SpinUntil(finished)) return;
   std::unique_lock lock(mutex_);
   done_.wait(lock, finished);
+}
+
+bool WorkerPool::Join() {
+  int seats = seats_.load(std::memory_order_relaxed);
+  while (seats & kOpen) {
+    if (seats_.compare_exchange_weak(seats, seats + 1, std::memory_order_acquire)) return true;
+  }
+  return false;
+}
+
+void WorkerPool::Leave() {
+  if (seats_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    // Taken so that the caller cannot miss the signal between its test and its sleep.
+    std::lock_guard lock(mutex_);
+    done_.notify_one();
+  }
 }
 
 void WorkerPool::Work(int thread) {
   uint64_t seen = 0;
   for (;;) {
     const auto started = [&] { return generation_.load(std::memory_order_acquire) != seen; };
-    Trampoline call;
-    void* task;
-    {
-      if (!SpinUntil(started)) {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return stopping_ || started(); });
-      }
-      std::lock_guard lock(mutex_);
+    if (!SpinUntil(started)) {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || started(); });
       if (stopping_) return;
-      seen = generation_.load(std::memory_order_relaxed);
-      call = call_;
-      task = task_;
     }
-    call(task, thread);
-    if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-      // Taken so that the caller cannot miss the signal between its test and its sleep.
-      std::lock_guard lock(mutex_);
-      done_.notify_one();
-    }
+    seen = generation_.load(std::memory_order_acquire);
+    if (!Join()) continue;
+    // Inside, the run cannot change: the caller waits for this worker before it starts another.
+    seen = generation_.load(std::memory_order_relaxed);
+    call_(task_, thread);
+    Leave();
   }
 }
 

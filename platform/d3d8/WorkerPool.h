@@ -21,8 +21,11 @@ class WorkerPool {
 
   int Threads() const { return static_cast<int>(workers_.size()) + 1; }
 
-  // Calls task(thread) once on every thread, thread in [0, Threads()) with the caller last, and
-  // returns when all calls have returned.
+  // Calls task(Threads() - 1) on the caller and task(thread) on each worker that is ready to
+  // join before the caller's call returns; returns when every call made has returned. A task
+  // shares its work out as the threads come (a worker that wakes late finds none left), so the
+  // caller never waits for a worker that has not started: on a virtual machine waking a sleeping
+  // thread can take longer than drawing a small frame.
   template <class Task>
   void Run(Task& task) {
     RunErased([](void* t, int thread) { (*static_cast<Task*>(t))(thread); }, &task);
@@ -36,14 +39,19 @@ class WorkerPool {
   using Trampoline = void (*)(void* task, int thread);
   void RunErased(Trampoline call, void* task);
   void Work(int thread);
+  // Enters the open run, if there is one: whether this worker joined it.
+  bool Join();
+  void Leave();
 
   std::vector<std::thread> workers_;
   // Frames come a fraction of a millisecond apart, about as long as a sleeping thread takes to
   // wake: so a thread waits for a while by watching these before it sleeps on the mutex.
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  std::atomic<uint64_t> generation_{0};  // counts runs; a worker runs each new one once
-  std::atomic<int> running_{0};          // workers not finished with the current run
+  std::atomic<uint64_t> generation_{0};  // counts runs; a worker tries to join each new one once
+  // kOpen while workers may still join the current run, plus the number of workers in it.
+  static constexpr int kOpen = 1 << 30;
+  std::atomic<int> seats_{0};
   bool stopping_ = false;
   Trampoline call_ = nullptr;
   void* task_ = nullptr;
