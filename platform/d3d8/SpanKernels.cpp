@@ -255,11 +255,13 @@ template <class Kernel, bool kTinted>
 KELVO_CLONES void RowsOf(uint32_t* dest, ptrdiff_t destPitch, const uint32_t* const* sourceRows,
                          int rows, const Segment* segments, int segmentCount,
                          const BlendParams& params) {
-  for (int r = 0; r < rows; ++r) {
-    uint32_t* row = dest + r * destPitch;
-    for (int k = 0; k < segmentCount; ++k) {
-      const Segment& s = segments[k];
-      Blend<Kernel, kTinted>(row + s.destOffset, sourceRows[r] + s.sourceOffset, s.length, params);
+  // Segment by segment, each down all the rows: what a segment sets up is set up once, which
+  // matters for the one-pixel segment most quads end in (their extra half pixel wraps around).
+  for (int k = 0; k < segmentCount; ++k) {
+    const Segment s = segments[k];
+    for (int r = 0; r < rows; ++r) {
+      Blend<Kernel, kTinted>(dest + r * destPitch + s.destOffset, sourceRows[r] + s.sourceOffset,
+                             s.length, params);
     }
   }
 }
