@@ -12,14 +12,28 @@ namespace {
 // drawing is heavier in some rows than in others; but every band sets up again each draw that
 // crosses into it, and with sprites about 50 rows high more bands cost more than they even out.
 constexpr int kBandsPerThread = 2;
+// Recorded calls worth handing to the workers while the caller records more: enough that a
+// batch's set-up is small beside its drawing, few enough that the workers start early.
+constexpr size_t kBatchCalls = 64;
+
+// Whether adding `extra` elements would move the vector's storage.
+template <class T>
+bool WouldMove(const std::vector<T>& v, size_t extra) {
+  return v.size() + extra > v.capacity();
+}
 }  // namespace
 
 DrawQueue::DrawQueue(FrameBuffer* frame, int threads) : frame_(frame), pool_(threads) {
   for (int k = 0; k < pool_.Threads(); ++k) lanes_.push_back(std::make_unique<Lane>());
 }
 
+DrawQueue::~DrawQueue() {
+  FinishBatch();
+}
+
 void DrawQueue::RecordClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                             float z) {
+  BeforeRecording(0, count, 0);
   Command c{};
   c.kind = Command::kClear;
   c.first = static_cast<uint32_t>(rects_.size());
@@ -32,6 +46,7 @@ void DrawQueue::RecordClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DC
 }
 
 void DrawQueue::RecordState(const DrawState& state, Texture* texture) {
+  BeforeRecording(0, 0, 1);
   states_.push_back(state);
   if (texture) {
     texture->SetQueued(true);
@@ -40,6 +55,7 @@ void DrawQueue::RecordState(const DrawState& state, Texture* texture) {
 }
 
 RasterVertex* DrawQueue::RecordDraw(D3DPRIMITIVETYPE type, UINT count) {
+  BeforeRecording(count, 0, 0);
   Command c{};
   c.kind = Command::kDraw;
   c.type = type;
@@ -51,11 +67,73 @@ RasterVertex* DrawQueue::RecordDraw(D3DPRIMITIVETYPE type, UINT count) {
   return vertices_.data() + c.first;
 }
 
-void DrawQueue::DrawBand(Lane& lane, int top, int bottom) {
+void DrawQueue::BeforeRecording(size_t vertices, size_t rects, size_t states) {
+  if (commands_.size() - handedOut_ >= kBatchCalls) {
+    // The running batch is closed only once drawn, so the caller never waits for it here.
+    if (batchRunning_ && batch_.bandsDone == batch_.dealer.Bands()) FinishBatch();
+    if (!batchRunning_) StartBatch();
+  }
+  // The workers read the stored calls: storage that would move must wait for them. Storage is
+  // kept from frame to frame, so this happens in the first frames only.
+  if (batchRunning_ && (WouldMove(commands_, 1) || WouldMove(vertices_, vertices) ||
+                        WouldMove(rects_, rects) || WouldMove(states_, states))) {
+    FinishBatch();
+  }
+}
+
+// Hands the calls recorded since the last batch to the workers.
+void DrawQueue::StartBatch() {
+  const auto first = handedOut_, last = static_cast<uint32_t>(commands_.size());
+  // The rows each draw spans, found once here rather than by every band.
+  for (uint32_t k = first; k < last; ++k) {
+    Command& c = commands_[k];
+    if (c.kind != Command::kDraw) continue;
+    float top = std::numeric_limits<float>::infinity(), bottom = -top;
+    for (uint32_t v = 0; v < c.count; ++v) {
+      const float y = vertices_[c.first + v].y;
+      if (y < top) top = y;
+      if (y > bottom) bottom = y;
+    }
+    c.top = top;
+    c.bottom = bottom;
+  }
+  const int rows = frame_->Height();
+  batch_.first = first;
+  batch_.last = last;
+  batch_.dealer.Reset(rows, std::min(rows, pool_.Threads() * kBandsPerThread));
+  batch_.bandsDone = 0;
+  handedOut_ = last;
+  batchRunning_ = true;
+  pool_.Begin(batch_);
+}
+
+// Draws what is left of the running batch on the caller's thread too, and waits for it.
+void DrawQueue::FinishBatch() {
+  if (!batchRunning_) return;
+  pool_.Finish();
+  batchRunning_ = false;
+}
+
+void DrawQueue::Batch::operator()(int thread) {
+  Lane& lane = *queue->lanes_[static_cast<size_t>(thread)];
+  dealer.Deal([&](int top, int bottom) {
+    queue->DrawBand(lane, first, last, top, bottom);
+    bandsDone.fetch_add(1, std::memory_order_release);
+  });
+}
+
+void DrawQueue::Dealer::Reset(int rows, int bands) {
+  rows_ = rows;
+  bands_ = bands;
+  next_ = 0;
+}
+
+void DrawQueue::DrawBand(Lane& lane, uint32_t first, uint32_t last, int top, int bottom) {
   Rasterizer& rasterizer = lane.rasterizer;
   rasterizer.SetTarget(frame_->Target(top, bottom));
   uint32_t state = UINT32_MAX;  // none set for this band yet
-  for (const Command& c : commands_) {
+  for (uint32_t index = first; index < last; ++index) {
+    const Command& c = commands_[index];
     if (c.kind == Command::kClear) {
       frame_->Clear(c.count, c.count ? rects_.data() + c.first : nullptr, c.flags, c.color, c.z,
                     top, bottom);
@@ -75,36 +153,18 @@ void DrawQueue::DrawBand(Lane& lane, int top, int bottom) {
 
 void DrawQueue::Flush() {
   if (commands_.empty()) return;
-  // The rows each draw spans, found once here rather than by every band.
-  for (Command& c : commands_) {
-    if (c.kind != Command::kDraw) continue;
-    float top = std::numeric_limits<float>::infinity(), bottom = -top;
-    for (uint32_t k = 0; k < c.count; ++k) {
-      const float y = vertices_[c.first + k].y;
-      if (y < top) top = y;
-      if (y > bottom) bottom = y;
-    }
-    c.top = top;
-    c.bottom = bottom;
+  FinishBatch();
+  if (handedOut_ < commands_.size()) {
+    StartBatch();
+    FinishBatch();
   }
-  InBands(frame_->Height(), [this](int thread, int top, int bottom) {
-    DrawBand(*lanes_[static_cast<size_t>(thread)], top, bottom);
-  });
   Forget();
 }
 
 void DrawQueue::Split(int rows, const std::function<void(int, int)>& part) {
-  InBands(rows, [&](int, int first, int last) { part(first, last); });
-}
-
-template <class Band>
-void DrawQueue::InBands(int rows, Band band) {
-  const int bands = std::min(rows, pool_.Threads() * kBandsPerThread);
-  std::atomic<int> next{0};
-  auto work = [&](int thread) {
-    for (int b = next++; b < bands; b = next++)
-      band(thread, rows * b / bands, rows * (b + 1) / bands);
-  };
+  Dealer dealer;
+  dealer.Reset(rows, std::min(rows, pool_.Threads() * kBandsPerThread));
+  auto work = [&](int) { dealer.Deal(part); };
   pool_.Run(work);
 }
 
@@ -116,6 +176,7 @@ void DrawQueue::Forget() {
   rects_.clear();
   states_.clear();
   textures_.clear();
+  handedOut_ = 0;
 }
 
 }  // namespace d3d8

@@ -3,8 +3,13 @@
 // called with and a reference to its texture, so later calls cannot change what it draws. Each
 // band draws every recorded call that reaches its rows, in the order they were called, so the
 // pixels are the ones drawing each call as it came would give.
+//
+// While the caller goes on recording, the workers already draw what was recorded before, one
+// batch of calls at a time: a batch is drawn whole before the next begins, and the flush draws
+// the rest with the caller's thread too.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +26,7 @@ class DrawQueue {
  public:
   // Draws into `frame` with `threads` threads (the caller's among them).
   DrawQueue(FrameBuffer* frame, int threads);
+  ~DrawQueue();
 
   bool Empty() const { return commands_.empty(); }
   // Whether a state has been recorded since the last flush (draws need one).
@@ -54,10 +60,36 @@ class DrawQueue {
     Rasterizer rasterizer;
   };
 
-  void DrawBand(Lane& lane, int top, int bottom);
-  // Calls band(thread, first, last) for bands covering [0, rows) once each, on every thread.
-  template <class Band>
-  void InBands(int rows, Band band);
+  // Bands covering rows [0, rows), each dealt once, to whichever thread asks next.
+  class Dealer {
+   public:
+    void Reset(int rows, int bands);
+    int Bands() const { return bands_; }
+    template <class Band>
+    void Deal(Band band) {
+      for (int b = next_++; b < bands_; b = next_++)
+        band(rows_ * b / bands_, rows_ * (b + 1) / bands_);
+    }
+
+   private:
+    int rows_ = 0, bands_ = 0;
+    std::atomic<int> next_{0};
+  };
+  // Recorded calls [first, last) drawn band by band on the threads that come.
+  struct Batch {
+    DrawQueue* queue;
+    uint32_t first = 0, last = 0;
+    Dealer dealer;
+    std::atomic<int> bandsDone{0};
+    void operator()(int thread);
+  };
+
+  void DrawBand(Lane& lane, uint32_t first, uint32_t last, int top, int bottom);
+  // Before a call is recorded: hands what is recorded to the workers when they are free, and
+  // makes sure the call can be stored without moving what they read.
+  void BeforeRecording(size_t vertices, size_t rects, size_t states);
+  void StartBatch();
+  void FinishBatch();
   void Forget();
 
   FrameBuffer* frame_;
@@ -68,6 +100,9 @@ class DrawQueue {
   std::vector<D3DRECT> rects_;
   std::vector<DrawState> states_;
   std::vector<TComRef<Texture>> textures_;  // what the recorded states sample, kept alive
+  Batch batch_{this};
+  bool batchRunning_ = false;
+  uint32_t handedOut_ = 0;  // calls given to batches since the last flush
 };
 
 }  // namespace d3d8

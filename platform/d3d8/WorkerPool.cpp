@@ -50,7 +50,7 @@ WorkerPool::~WorkerPool() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-void WorkerPool::RunErased(Trampoline call, void* task) {
+void WorkerPool::BeginErased(Trampoline call, void* task) {
   {
     std::lock_guard lock(mutex_);
     call_ = call;
@@ -59,7 +59,10 @@ void WorkerPool::RunErased(Trampoline call, void* task) {
     seats_.store(kOpen, std::memory_order_release);
   }
   wake_.notify_all();
-  call(task, static_cast<int>(workers_.size()));
+}
+
+void WorkerPool::Finish() {
+  call_(task_, static_cast<int>(workers_.size()));
   // Closed: a worker that comes now stays out; those inside are waited for.
   seats_.fetch_and(~kOpen, std::memory_order_acq_rel);
   const auto finished = [this] { return seats_.load(std::memory_order_acquire) == 0; };

@@ -28,8 +28,17 @@ class WorkerPool {
   // thread can take longer than drawing a small frame.
   template <class Task>
   void Run(Task& task) {
-    RunErased([](void* t, int thread) { (*static_cast<Task*>(t))(thread); }, &task);
+    Begin(task);
+    Finish();
   }
+  // The same in two steps, the caller free in between: Begin lets the workers start on the task
+  // and returns at once; Finish makes the caller's call and waits as Run does. The task must live
+  // until Finish returns; no other run may begin before.
+  template <class Task>
+  void Begin(Task& task) {
+    BeginErased([](void* t, int thread) { (*static_cast<Task*>(t))(thread); }, &task);
+  }
+  void Finish();
 
   // The threads a device draws with by default: KELVO_THREADS when it holds a positive number,
   // else the processors this program may run on.
@@ -37,7 +46,7 @@ class WorkerPool {
 
  private:
   using Trampoline = void (*)(void* task, int thread);
-  void RunErased(Trampoline call, void* task);
+  void BeginErased(Trampoline call, void* task);
   void Work(int thread);
   // Enters the open run, if there is one: whether this worker joined it.
   bool Join();

@@ -19,6 +19,7 @@ namespace {
 constexpr int kWidth = 96, kHeight = 72;
 constexpr int kScenes = 3000;
 constexpr int kQuadsPerScene = 12;
+constexpr int kQuadsPerLongScene = 240;
 
 struct Side {
   HWND window = nullptr;
@@ -258,12 +259,16 @@ TEST_P(FastPathEquivalence, RandomScenesGiveIdenticalPixels) {
       d->BeginScene();
     });
     const bool loseDevice = scene == kScenes / 2;
-    for (int q = 0; q < kQuadsPerScene; ++q) {
+    // Every tenth scene is long, with fewer texture changes: threads start drawing while the
+    // scene is still being recorded.
+    const bool longScene = scene % 10 == 0;
+    const int quads = longScene ? kQuadsPerLongScene : kQuadsPerScene;
+    for (int q = 0; q < quads; ++q) {
       // Textures also change between the draws of a scene: draws already made keep the texels
       // they were made with.
-      if (random() % 16 == 0) Refill(random() % std::size(kSpecs), random);
+      if (random() % (longScene ? 128 : 16) == 0) Refill(random() % std::size(kSpecs), random);
       // Lost half-way: what was drawn stays, what follows draws nothing.
-      if (loseDevice && q == kQuadsPerScene / 2) {
+      if (loseDevice && q == quads / 2) {
         ForBoth([](IDirect3DDevice8* d, Side&) { D3DTestLoseDevice(d); });
       }
       DrawRandomQuad(random);
