@@ -61,5 +61,6 @@ set(KELVO_WEB_TESTS_LEFT_OUT
   # Draw on several threads: the web build is made without threads, so the device draws on one.
   DeviceTest.DrawsKeepTheTexelsStatesAndVerticesTheyWereMadeWith
   Threads/FastPathEquivalence.*/4
+  WorkerPool.*
   # Reads standard error back: node's file system cannot point the program's at a file.
   MissingPictureFile.IsSaidOnceAndTheStoredPictureServes)

@@ -106,6 +106,9 @@ void WorkerPool::Work(int thread) {
 }
 
 int WorkerPool::DefaultThreads() {
+#if defined(__EMSCRIPTEN__)
+  return 1;  // a page runs the program on one thread, and the web build has no others
+#else
   if (const char* text = std::getenv("KELVO_THREADS")) {
     const int asked = std::atoi(text);
     if (asked > 0) return asked;
@@ -114,6 +117,7 @@ int WorkerPool::DefaultThreads() {
   CPU_ZERO(&allowed);
   if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
   return CPU_COUNT(&allowed) > 0 ? CPU_COUNT(&allowed) : 1;
+#endif
 }
 
 }  // namespace d3d8

@@ -41,7 +41,7 @@ class WorkerPool {
   void Finish();
 
   // The threads a device draws with by default: KELVO_THREADS when it holds a positive number,
-  // else the processors this program may run on.
+  // else the processors this program may run on; one in the web build.
   static int DefaultThreads();
 
  private:

@@ -143,7 +143,7 @@ struct D3DDeviceOptions {
   // Report D3DPTEXTURECAPS_POW2: texture sizes must be powers of two.
   bool pow2Textures = true;
   // Threads that draw a frame, each a band of its rows. 0: the environment variable
-  // KELVO_THREADS when set, else one for each processor the program may run on. 1 draws every
-  // call as it comes, on the calling thread.
+  // KELVO_THREADS when set, else one for each processor the program may run on (one in the web
+  // build). 1 draws every call as it comes, on the calling thread.
   int threads = 0;
 };
