@@ -97,10 +97,9 @@ void DrawQueue::StartBatch() {
     c.top = top;
     c.bottom = bottom;
   }
-  const int rows = frame_->Height();
   batch_.first = first;
   batch_.last = last;
-  batch_.dealer.Reset(rows, std::min(rows, pool_.Threads() * kBandsPerThread));
+  batch_.dealer.Reset(frame_->Height(), pool_.Threads());
   batch_.bandsDone = 0;
   handedOut_ = last;
   batchRunning_ = true;
@@ -122,9 +121,9 @@ void DrawQueue::Batch::operator()(int thread) {
   });
 }
 
-void DrawQueue::Dealer::Reset(int rows, int bands) {
+void DrawQueue::Dealer::Reset(int rows, int threads) {
   rows_ = rows;
-  bands_ = bands;
+  bands_ = std::min(rows, threads * kBandsPerThread);
   next_ = 0;
 }
 
@@ -163,7 +162,7 @@ void DrawQueue::Flush() {
 
 void DrawQueue::Split(int rows, const std::function<void(int, int)>& part) {
   Dealer dealer;
-  dealer.Reset(rows, std::min(rows, pool_.Threads() * kBandsPerThread));
+  dealer.Reset(rows, pool_.Threads());
   auto work = [&](int) { dealer.Deal(part); };
   pool_.Run(work);
 }

@@ -63,10 +63,11 @@ class DrawQueue {
   // Bands covering rows [0, rows), each dealt once, to whichever thread asks next.
   class Dealer {
    public:
-    void Reset(int rows, int bands);
+    // Bands for `threads` threads to share.
+    void Reset(int rows, int threads);
     int Bands() const { return bands_; }
     template <class Band>
-    void Deal(Band band) {
+    void Deal(const Band& band) {
       for (int b = next_++; b < bands_; b = next_++)
         band(rows_ * b / bands_, rows_ * (b + 1) / bands_);
     }

@@ -45,21 +45,17 @@ const uint32_t* TintCache::Find(const TexelView& texture, uint32_t factor, bool 
 }
 
 int TintCache::MakeRoom(int64_t texels) {
-  const auto drop = [this](Copy& copy) {
-    keptTexels_ -= int64_t(copy.texels.size());
-    copy = {};
-  };
-  const auto older = [](const Copy& a, const Copy& b) { return a.lastUse < b.lastUse; };
-  const auto slot = std::min_element(copies_.begin(), copies_.end(), older);
-  drop(*slot);
+  const auto empty = [](const Copy& copy) { return copy.texels.empty(); };
   // Empty copies rank as the newest, so the oldest kept copy goes first.
-  const auto olderKept = [](const Copy& a, const Copy& b) {
-    return (a.texels.empty() ? UINT64_MAX : a.lastUse) <
-           (b.texels.empty() ? UINT64_MAX : b.lastUse);
+  const auto olderKept = [&](const Copy& a, const Copy& b) {
+    return (empty(a) ? UINT64_MAX : a.lastUse) < (empty(b) ? UINT64_MAX : b.lastUse);
   };
-  while (keptTexels_ + texels > kBudget)
-    drop(*std::min_element(copies_.begin(), copies_.end(), olderKept));
-  return static_cast<int>(slot - copies_.begin());
+  while (keptTexels_ + texels > kBudget || std::none_of(copies_.begin(), copies_.end(), empty)) {
+    Copy& oldest = *std::min_element(copies_.begin(), copies_.end(), olderKept);
+    keptTexels_ -= int64_t(oldest.texels.size());
+    oldest = {};
+  }
+  return static_cast<int>(std::find_if(copies_.begin(), copies_.end(), empty) - copies_.begin());
 }
 
 void TintCache::Make(Copy& copy, const TexelView& texture, const Key& key) {

@@ -43,8 +43,8 @@ class TintCache {
   };
 
   static size_t SlotOf(const Key& key);
-  // Makes room for `texels` more texels by dropping the least recently used copies; the copy
-  // to make the new one in.
+  // Makes room for `texels` more texels and a free copy by dropping the least recently used
+  // copies; the free copy to make the new one in.
   int MakeRoom(int64_t texels);
   void Make(Copy& copy, const TexelView& texture, const Key& key);
 
