@@ -3,11 +3,15 @@
 // and ratios taken from this one run (this process; the machines run whole processes at one of
 // two speeds, so figures from two runs do not compare). Before timing, every peer's frames are
 // checked against the device's; a peer that draws something else is marked in the table and its
-// ratio is not a like-for-like one.
+// ratio is not a like-for-like one. A second table takes the device and each other renderer in
+// turn, a few frames at a time, so that a change of the machine's speed during the run falls on
+// both alike.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -130,11 +134,80 @@ void PrintTable(const std::map<std::string, double>& us,
   for (const std::string& n : notes) std::printf("* %s\n", n.c_str());
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Seconds `frames` frames take.
+double TimeFrames(Renderer& r, int frames) {
+  const Clock::time_point start = Clock::now();
+  for (int f = 0; f < frames; ++f) r.Frame();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The other's time over the device's, the two taken in turn about `seconds` in all: blocks of
+// frames of about 5 ms each, so that each block sees the machine at one speed, and both
+// renderers see each speed as often.
+double PairedRatio(const Workload& w, const RendererKind& other, double seconds) {
+  const std::unique_ptr<Renderer> device = MakeKelvoRenderer(w.scene), peer = other.make(w.scene);
+  const auto framesIn5ms = [](Renderer& r) {
+    return std::max(1, static_cast<int>(0.005 / std::max(TimeFrames(r, 1), 1e-7)));
+  };
+  const int deviceFrames = framesIn5ms(*device), peerFrames = framesIn5ms(*peer);
+  double deviceTime = 0, peerTime = 0;
+  int64_t deviceCount = 0, peerCount = 0;
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end) {
+    deviceTime += TimeFrames(*device, deviceFrames);
+    peerTime += TimeFrames(*peer, peerFrames);
+    deviceCount += deviceFrames;
+    peerCount += peerFrames;
+  }
+  return (peerTime / double(peerCount)) / (deviceTime / double(deviceCount));
+}
+
+// For the workloads whose device benchmark ran.
+void PrintPairedTable(const std::map<std::string, double>& us, double seconds) {
+  const std::vector<RendererKind>& kinds = RendererKinds();
+  std::printf(
+      "\nThe device and each other renderer taken in turn (%.1f s a pair, blocks of about 5 ms),\n"
+      "device/other as above: unlike the table above, not moved by a change of the machine's\n"
+      "speed between two benchmarks.\n\n",
+      seconds);
+  std::printf("%-20s", "workload");
+  for (size_t k = 1; k < kinds.size(); ++k)
+    std::printf(" %13s", (std::string("/") + kinds[k].name).c_str());
+  std::printf("\n");
+  for (const Workload& w : Workloads()) {
+    if (!us.contains(Key(w, kinds[0]))) continue;
+    std::printf("%-20s", w.name.c_str());
+    for (size_t k = 1; k < kinds.size(); ++k)
+      std::printf(" %13.2f", PairedRatio(w, kinds[k], seconds));
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+}
+
+// Takes --paired_seconds=S out of the arguments (1 when not given; 0 leaves the table out).
+double PairedSeconds(int* argc, char** argv) {
+  constexpr const char kFlag[] = "--paired_seconds=";
+  double seconds = 1.0;
+  int kept = 1;
+  for (int k = 1; k < *argc; ++k) {
+    if (std::strncmp(argv[k], kFlag, sizeof kFlag - 1) == 0) {
+      seconds = std::strtod(argv[k] + sizeof kFlag - 1, nullptr);
+    } else {
+      argv[kept++] = argv[k];
+    }
+  }
+  *argc = kept;
+  return seconds;
+}
+
 }  // namespace
 
 }  // namespace bench
 
 int main(int argc, char** argv) {
+  const double pairedSeconds = bench::PairedSeconds(&argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const auto agreements = bench::CheckPeers();
@@ -152,6 +225,7 @@ int main(int argc, char** argv) {
   bench::Collector reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   bench::PrintTable(reporter.microseconds, agreements);
+  if (pairedSeconds > 0) bench::PrintPairedTable(reporter.microseconds, pairedSeconds);
   benchmark::Shutdown();
   return 0;
 }

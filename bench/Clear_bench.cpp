@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/d3d8/d3d8.h"
-#include "platform/d3d8/testing/D3D8Test.h"
 #include "platform/win/Windows.h"
 #include "platform/win/testing/WinTest.h"
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <new>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/d3d8/PixelFormat.h"
 #include "platform/d3d8/PresentParameters.h"
@@ -56,6 +58,15 @@ UINT VerticesFor(D3DPRIMITIVETYPE type, UINT count) {
 
 constexpr int kMaxThreads = 64;
 
+// The device's own object behind an interface, or null for another implementation. Each of ours
+// is final and the only class of its interface here, so comparing types is the whole check: a
+// fraction of a cast's cost, in calls made for nearly every draw.
+template <class Ours, class Interface>
+Ours* OwnObject(Interface* object) {
+  static_assert(std::is_final_v<Ours>);
+  return object && typeid(*object) == typeid(Ours) ? static_cast<Ours*>(object) : nullptr;
+}
+
 int ThreadsFor(const D3DDeviceOptions& options) {
   const int asked = options.threads > 0 ? options.threads : WorkerPool::DefaultThreads();
   return std::clamp(asked, 1, kMaxThreads);
@@ -69,7 +80,7 @@ Device::Device(IDirect3D8* direct3d, D3DDEVTYPE type, HWND focusWindow,
       type_(type),
       focusWindow_(focusWindow),
       window_(PresentWindow(params, focusWindow)),
-      options_(nextOptions_),
+      options_(D3DGetDeviceOptions()),
       gamma_(IdentityRamp()) {
   NoteObjectCreated(this);
   frame_.Create(params);
@@ -265,7 +276,7 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* dest) {
   DrawRecorded();
   PollWindow();
   if (status_ != Status::kOperational) return D3DERR_DEVICELOST;
-  auto* surface = dynamic_cast<Surface*>(dest);
+  auto* surface = OwnObject<Surface>(dest);
   const D3DDISPLAYMODE mode = DisplayMode();
   if (!surface || surface->Level().IsLocked() || surface->Level().Format() != D3DFMT_A8R8G8B8 ||
       surface->Level().Width() != static_cast<int>(mode.Width) ||
@@ -440,7 +451,7 @@ HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
   if (const HRESULT refused = Enter(DeviceCall::kSetTexture); FAILED(refused)) return refused;
-  auto* ours = dynamic_cast<Texture*>(texture);
+  auto* ours = OwnObject<Texture>(texture);
   if (stage >= D3D_STAGE_COUNT || (texture && !ours)) return D3DERR_INVALIDCALL;
   textures_[stage] = texture;
   if (stage == 0) texture0_ = ours;  // PrepareDraw notices the change
@@ -469,7 +480,7 @@ HRESULT Device::GetVertexShader(DWORD* fvf) {
 
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer, UINT stride) {
   if (const HRESULT refused = Enter(DeviceCall::kSetStreamSource); FAILED(refused)) return refused;
-  auto* ours = dynamic_cast<VertexBuffer*>(buffer);
+  auto* ours = OwnObject<VertexBuffer>(buffer);
   if (stream != 0 || (buffer && !ours)) return D3DERR_INVALIDCALL;
   stream_ = buffer;
   streamBuffer_ = ours;

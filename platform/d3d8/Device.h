@@ -110,9 +110,6 @@ class Device final : public IDirect3DDevice8, public ResourceOwner {
   std::unique_ptr<DrawQueue> queue_;  // records calls for the threads, when there are several
   bool drawStateStale_ = true;
   TexelView drawnTexture_;  // the texture level the draw state was made for
-
-  // What devices are made with: the defaults unless changed from outside.
-  inline static D3DDeviceOptions nextOptions_;
 };
 
 }  // namespace d3d8

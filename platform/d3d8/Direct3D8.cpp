@@ -9,6 +9,11 @@ namespace d3d8 {
 
 namespace {
 
+D3DDeviceOptions& NextOptions() {
+  static D3DDeviceOptions options;
+  return options;
+}
+
 class Direct3D8 final : public TRefCounted<IDirect3D8> {
  public:
   HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override {
@@ -56,4 +61,11 @@ class Direct3D8 final : public TRefCounted<IDirect3D8> {
 
 IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
   return sdkVersion == D3D_SDK_VERSION ? new d3d8::Direct3D8 : nullptr;
+}
+
+void D3DSetDeviceOptions(const D3DDeviceOptions& options) {
+  d3d8::NextOptions() = options;
+}
+D3DDeviceOptions D3DGetDeviceOptions() {
+  return d3d8::NextOptions();
 }

@@ -268,12 +268,14 @@ void FastPath::DrawTriangle(const RenderTarget& target, const Triangle& t) {
 void FastPath::RectColumns(const Triangle& t, int left, int n, float fy) {
   ColumnIndices(t.u, t.x0, RowTerm(t.u, fy), left, n, state_.texture.width, state_.addressU,
                 index_.data());
-  segments_.assign(1, {0, index_[0], 1});
-  for (int k = 1; k < n; ++k) {
-    if (index_[k] == index_[k - 1] + 1) {
-      ++segments_.back().length;
-    } else {
-      segments_.push_back({k, index_[k], 1});
+  // Stored whole where a run ends: lengthening the last segment column by column would keep
+  // every column waiting on the store before.
+  segments_.clear();
+  const int32_t* index = index_.data();
+  for (int start = 0, k = 1; k <= n; ++k) {
+    if (k == n || index[k] != index[k - 1] + 1) {
+      segments_.push_back({start, index[start], k - start});
+      start = k;
     }
   }
 }

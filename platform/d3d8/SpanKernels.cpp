@@ -181,87 +181,112 @@ struct AddPremultipliedKernel : AddKernel {
 
 // ---- Blend loops -----------------------------------------------------------------------------
 
+// What a blend loop does to each span, its constants set up once for all the spans it is given.
 template <class Kernel, bool kTinted>
-[[gnu::always_inline]] inline void Blend(uint32_t* __restrict dest,
-                                         const uint32_t* __restrict source, int n,
-                                         const BlendParams& params) {
-  const uint32_t sourceOr = params.sourceOr, factor = params.factor, destOr = params.destOr;
-  const Pairs factors = SplitFactor(factor);
-  const bool opaqueFactor = factor >> 24 == 0xFF;
-  auto blend8 = [&](uint32_t* d8, const uint32_t* s8) {
-    [[maybe_unused]] const GroupAlpha alpha = AlphaOfGroup(s8, sourceOr);
+class Blender {
+ public:
+  explicit Blender(const BlendParams& p)
+      : sourceOr_(p.sourceOr),
+        factor_(p.factor),
+        destOr_(p.destOr),
+        opaqueFactor_(p.factor >> 24 == 0xFF),
+        factors_(SplitFactor(p.factor)) {}
+
+  // Blends n source pixels onto `dest`.
+  [[gnu::always_inline]] void Span(uint32_t* __restrict dest, const uint32_t* __restrict source,
+                                   int n) const {
+    const int groups = n & ~7;
+    for (int k = 0; k < groups; k += 8) Group(dest + k, source + k);
+    if (groups < n) Tail(dest + groups, source + groups, n - groups);
+  }
+
+ private:
+  [[gnu::always_inline]] void Group(uint32_t* d8, const uint32_t* s8) const {
+    [[maybe_unused]] const GroupAlpha alpha = AlphaOfGroup(s8, sourceOr_);
     // Blends that scale the source by its alpha leave the destination as it is where the
     // source is wholly transparent, which keyed and soft-edged pictures often are.
     if constexpr (Kernel::kScalesByAlpha) {
       if (alpha.transparent) return;
     }
-    const U32x8 texels = Load8(s8) | sourceOr;
+    const U32x8 texels = Load8(s8) | sourceOr_;
     // Where the source is wholly opaque, so is the blend's result: the (tinted) source itself.
     // The inside of a figure is mostly such groups.
     if constexpr (Kernel::kOpaqueCopies) {
-      if (opaqueFactor && alpha.opaque) {
-        Store8(d8, (kTinted ? Join(Modulate(Split(texels), factors)) : texels) | destOr);
+      if (opaqueFactor_ && alpha.opaque) {
+        Store8(d8, (kTinted ? Join(Modulate(Split(texels), factors_)) : texels) | destOr_);
         return;
       }
     }
     Pairs s = Split(texels);
-    if constexpr (kTinted) s = Modulate(s, factors);
-    const Pairs d = Split(Load8(d8) | destOr);
-    Store8(d8, Join(Kernel::Eight(s, d)) | destOr);
-  };
-  int k = 0;
-  for (; k + 8 <= n; k += 8) blend8(dest + k, source + k);
-  // A few last pixels go one by one; more go through the vector code by way of a padded copy.
-  const int left = n - k;
-  if (left < 4) {
-    for (; k < n; ++k) {
-      uint32_t s = source[k] | sourceOr;
-      // Often the column that a quad's extra half pixel wraps to: the picture's transparent edge.
-      if constexpr (Kernel::kScalesByAlpha) {
-        if (s >> 24 == 0) continue;
-      }
-      if constexpr (kTinted) s = ModulatePixel(s, factor);
-      dest[k] = Kernel::Pixel(s, dest[k] | destOr) | destOr;
-    }
-  } else {
-    uint32_t s8[8] = {}, d8[8] = {};
-    std::memcpy(s8, source + k, sizeof(uint32_t) * static_cast<size_t>(left));
-    std::memcpy(d8, dest + k, sizeof(uint32_t) * static_cast<size_t>(left));
-    blend8(d8, s8);
-    std::memcpy(dest + k, d8, sizeof(uint32_t) * static_cast<size_t>(left));
+    if constexpr (kTinted) s = Modulate(s, factors_);
+    const Pairs d = Split(Load8(d8) | destOr_);
+    Store8(d8, Join(Kernel::Eight(s, d)) | destOr_);
   }
-}
+
+  // The last n (1 to 7) pixels: a few one by one, more through the vector code by way of a
+  // padded copy.
+  [[gnu::always_inline]] void Tail(uint32_t* __restrict dest, const uint32_t* __restrict source,
+                                   int n) const {
+    if (n < 4) {
+      for (int k = 0; k < n; ++k) {
+        uint32_t s = source[k] | sourceOr_;
+        // Often the column that a quad's extra half pixel wraps to: the picture's transparent
+        // edge.
+        if constexpr (Kernel::kScalesByAlpha) {
+          if (s >> 24 == 0) continue;
+        }
+        if constexpr (kTinted) s = ModulatePixel(s, factor_);
+        dest[k] = Kernel::Pixel(s, dest[k] | destOr_) | destOr_;
+      }
+      return;
+    }
+    uint32_t s8[8] = {}, d8[8] = {};
+    std::memcpy(s8, source, sizeof(uint32_t) * static_cast<size_t>(n));
+    std::memcpy(d8, dest, sizeof(uint32_t) * static_cast<size_t>(n));
+    Group(d8, s8);
+    std::memcpy(dest, d8, sizeof(uint32_t) * static_cast<size_t>(n));
+  }
+
+  uint32_t sourceOr_, factor_, destOr_;
+  bool opaqueFactor_;
+  Pairs factors_;
+};
 
 // Any blend pair, pixel by pixel through the blend equation.
 struct GeneralKernel {};
 template <>
-[[gnu::always_inline]] inline void Blend<GeneralKernel, true>(uint32_t* __restrict dest,
-                                                              const uint32_t* __restrict source,
-                                                              int n, const BlendParams& params) {
-  for (int k = 0; k < n; ++k) {
-    const uint32_t s = ModulatePixel(source[k] | params.sourceOr, params.factor);
-    dest[k] =
-        BlendPixel(s, dest[k] | params.destOr, params.srcBlend, params.destBlend) | params.destOr;
+class Blender<GeneralKernel, true> {
+ public:
+  explicit Blender(const BlendParams& p) : p_(p) {}
+  void Span(uint32_t* __restrict dest, const uint32_t* __restrict source, int n) const {
+    for (int k = 0; k < n; ++k) {
+      const uint32_t s = ModulatePixel(source[k] | p_.sourceOr, p_.factor);
+      dest[k] = BlendPixel(s, dest[k] | p_.destOr, p_.srcBlend, p_.destBlend) | p_.destOr;
+    }
   }
-}
+
+ private:
+  BlendParams p_;
+};
 
 template <class Kernel, bool kTinted>
 KELVO_CLONES void SpanOf(uint32_t* __restrict dest, const uint32_t* __restrict source, int n,
                          const BlendParams& params) {
-  Blend<Kernel, kTinted>(dest, source, n, params);
+  Blender<Kernel, kTinted>(params).Span(dest, source, n);
 }
 
 template <class Kernel, bool kTinted>
 KELVO_CLONES void RowsOf(uint32_t* dest, ptrdiff_t destPitch, const uint32_t* const* sourceRows,
                          int rows, const Segment* segments, int segmentCount,
                          const BlendParams& params) {
+  // A copy of the parameters, set up once: the compiler knows no store to `dest` changes it.
+  const Blender<Kernel, kTinted> blender(params);
   // Segment by segment, each down all the rows: what a segment sets up is set up once, which
   // matters for the one-pixel segment most quads end in (their extra half pixel wraps around).
   for (int k = 0; k < segmentCount; ++k) {
     const Segment s = segments[k];
     for (int r = 0; r < rows; ++r) {
-      Blend<Kernel, kTinted>(dest + r * destPitch + s.destOffset, sourceRows[r] + s.sourceOffset,
-                             s.length, params);
+      blender.Span(dest + r * destPitch + s.destOffset, sourceRows[r] + s.sourceOffset, s.length);
     }
   }
 }

@@ -147,3 +147,8 @@ struct D3DDeviceOptions {
   // build). 1 draws every call as it comes, on the calling thread.
   int threads = 0;
 };
+
+// The options the next devices are made with (the defaults until changed); devices made
+// before a change keep what they were made with.
+void D3DSetDeviceOptions(const D3DDeviceOptions& options);
+D3DDeviceOptions D3DGetDeviceOptions();

@@ -19,7 +19,6 @@ class DeviceAccess {
     Of(device).DrawRecorded();
     return Of(device).frame_.Target();
   }
-  static D3DDeviceOptions& NextOptions() { return Device::nextOptions_; }
 };
 
 namespace {
@@ -120,13 +119,6 @@ Watcher& TheWatcher() {
 
 using d3d8::DeviceAccess;
 using d3d8::TheWatcher;
-
-void D3DSetDeviceOptions(const D3DDeviceOptions& options) {
-  DeviceAccess::NextOptions() = options;
-}
-D3DDeviceOptions D3DGetDeviceOptions() {
-  return DeviceAccess::NextOptions();
-}
 
 void D3DTestLoseDevice(IDirect3DDevice8* device, bool resettable) {
   DeviceAccess::Lose(device, resettable);

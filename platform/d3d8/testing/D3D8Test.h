@@ -1,17 +1,12 @@
-// Reaching inside the software device: choosing the options devices are made with, losing a
-// device on demand, failing creation and the capability query, counting calls and live objects,
-// and reading the back buffer. Tests, fuzz targets, tools and benchmarks link this; the program
-// does not.
+// Reaching inside the software device: losing a device on demand, failing creation and the
+// capability query, counting calls and live objects, and reading the back buffer. Tests, fuzz
+// targets and tools link this; the program does not, nor does the benchmark (the call counter
+// would slow every call it times).
 #pragma once
 
 #include <cstdint>
 
 #include "platform/d3d8/d3d8.h"
-
-// The options the next devices are made with (the defaults until changed); devices made
-// before a change keep what they were made with.
-void D3DSetDeviceOptions(const D3DDeviceOptions& options);
-D3DDeviceOptions D3DGetDeviceOptions();
 
 // Loses the device as if its window had been minimised. `resettable` true: it reports
 // D3DERR_DEVICENOTRESET from now on, until Reset. False: it reports D3DERR_DEVICELOST until a
