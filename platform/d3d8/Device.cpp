@@ -508,7 +508,7 @@ void Device::PrepareDraw() {
     return;
   }
   const DrawState state =
-      DrawState::From(states_, texture0_ ? &view : nullptr, frame_.Target(), options_.fastPaths);
+      DrawState::From(states_, texture0_ ? &view : nullptr, frame_.Target(), options_);
   if (queue_) {
     queue_->RecordState(state, texture0_);
   } else {

@@ -176,7 +176,8 @@ void FastPath::ChooseLoop(const Triangle& t) {
                                      .destBlend = blend ? state_.destBlend : DWORD{D3DBLEND_ZERO},
                                      .opaqueSource = SourceOpaque(t),
                                      .tinted = Factor(t) != 0xFFFFFFFFu,
-                                     .premultiplied = premultiplied_});
+                                     .premultiplied = premultiplied_,
+                                     .wide = state_.wideLoops});
 }
 
 kernels::BlendParams FastPath::Params(const Source& source, uint32_t destOr) const {

@@ -110,7 +110,7 @@ bool UsesTexture(const StageOp& o) {
 }
 
 DrawState DrawState::From(const RenderStates& states, const TexelView* texture,
-                          const RenderTarget& target, bool fastPaths) {
+                          const RenderTarget& target, const D3DDeviceOptions& options) {
   const auto& r = states.render;
   const auto& t = states.stage[0];
   DrawState s;
@@ -139,7 +139,8 @@ DrawState DrawState::From(const RenderStates& states, const TexelView* texture,
   s.setup.targetWidth = target.width;
   s.setup.top = target.top;
   s.setup.bottom = target.bottom;
-  s.fastPaths = fastPaths;
+  s.fastPaths = options.fastPaths;
+  s.wideLoops = options.wideLoops;
   return s;
 }
 

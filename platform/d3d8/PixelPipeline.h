@@ -8,6 +8,7 @@
 #include "platform/d3d8/PixelLevel.h"
 #include "platform/d3d8/RenderStates.h"
 #include "platform/d3d8/TriangleSetup.h"
+#include "platform/d3d8/d3d8.h"
 
 namespace d3d8 {
 
@@ -45,9 +46,10 @@ struct DrawState {
   bool depthWrite = true;
   SetupParams setup;
   bool fastPaths = true;
+  bool wideLoops = true;
 
   static DrawState From(const RenderStates& states, const TexelView* texture,
-                        const RenderTarget& target, bool fastPaths);
+                        const RenderTarget& target, const D3DDeviceOptions& options);
 };
 
 // Whether the operation reads the texture.

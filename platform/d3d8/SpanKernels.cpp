@@ -12,76 +12,109 @@
 #include "platform/d3d8/PixelPipeline.h"
 #include "platform/d3d8/RasterMath.h"
 
+// Where AVX-512 may be there, a second build of the blend loops takes sixteen pixels at a time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define KELVO_WIDE_LOOPS 1
+#define KELVO_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx2,bmi,bmi2,fma")))
+#else
+#define KELVO_WIDE_LOOPS 0
+#endif
+
 namespace d3d8::kernels {
 
 namespace {
 
 constexpr uint32_t kPairMask = 0x00FF00FFu;
 
-using U16x16 = uint16_t __attribute__((vector_size(32)));
-using U32x8 = uint32_t __attribute__((vector_size(32)));
+// A vector of `bytes` bytes of 32-bit pixels: the group loops take eight pixels at a time
+// (AVX2's width) or, where the processor has AVX-512, sixteen.
+template <int bytes>
+struct PixelVector {
+  typedef uint32_t Type __attribute__((vector_size(bytes)));
+};
+using U32x8 = PixelVector<32>::Type;
+using U32x16 = PixelVector<64>::Type;
 
-inline U32x8 Load8(const uint32_t* p) {
-  U32x8 v;
+template <class P>
+[[gnu::always_inline]] inline P Load(const uint32_t* p) {
+  P v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-inline void Store8(uint32_t* p, U32x8 v) {
+template <class P>
+[[gnu::always_inline]] inline void Store(uint32_t* p, P v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-// Whether the alphas of eight pixels are all 0, or all 255. Tested on the pixels in memory with
-// scalar words: a vector register's lanes cost more to bring out than the four loads.
+// Whether the alphas of a group of pixels are all 0, or all 255. Tested on the pixels in memory
+// with scalar words: a vector register's lanes cost more to bring out than the loads.
 struct GroupAlpha {
   bool transparent, opaque;
 };
-inline GroupAlpha AlphaOfGroup(const uint32_t* p, uint32_t sourceOr) {
+template <int kPixels>
+[[gnu::always_inline]] inline GroupAlpha AlphaOfGroup(const uint32_t* p, uint32_t sourceOr) {
   constexpr uint64_t kAlphas = 0xFF000000FF000000u;
-  // Four loads of their own: one copy of the whole group to the stack would go through a vector
-  // register and back.
-  uint64_t q[4];
-  for (int k = 0; k < 4; ++k) std::memcpy(&q[k], p + 2 * k, sizeof q[k]);
-  const uint64_t either = (q[0] | q[1]) | (q[2] | q[3]), both = (q[0] & q[1]) & (q[2] & q[3]);
   const uint64_t forced = uint64_t{sourceOr} * 0x100000001u;
-  return {((either | forced) & kAlphas) == 0, ((both | forced) & kAlphas) == kAlphas};
+  // Loads of their own: one copy of the whole group to the stack would go through a vector
+  // register and back.
+  uint64_t either = forced, both = ~uint64_t{0};
+  for (int k = 0; k < kPixels; k += 2) {
+    uint64_t q;
+    std::memcpy(&q, p + k, sizeof q);
+    either |= q;
+    both &= q;
+  }
+  return {(either & kAlphas) == 0, ((both | forced) & kAlphas) == kAlphas};
 }
 
-// Eight pixels as two vectors of 16-bit channels: blue and red, then green and alpha.
+// A group of pixels as two vectors of 16-bit channels: blue and red, then green and alpha.
+template <class P>
 struct Pairs {
-  U16x16 low, high;
+  typedef uint16_t Channels __attribute__((vector_size(sizeof(P))));
+  Channels low, high;
 };
-inline Pairs Split(U32x8 p) {
-  return {reinterpret_cast<U16x16>(p & kPairMask), reinterpret_cast<U16x16>(p) >> 8};
+template <class P>
+[[gnu::always_inline]] inline Pairs<P> Split(P p) {
+  using C = typename Pairs<P>::Channels;
+  return {reinterpret_cast<C>(p & kPairMask), reinterpret_cast<C>(p) >> 8};
 }
-inline U32x8 Join(Pairs p) {
-  return reinterpret_cast<U32x8>(p.low) | (reinterpret_cast<U32x8>(p.high) << 8);
+template <class P>
+[[gnu::always_inline]] inline P Join(Pairs<P> p) {
+  return reinterpret_cast<P>(p.low) | (reinterpret_cast<P>(p.high) << 8);
 }
-inline Pairs SplitFactor(uint32_t factor) {
-  return Split(factor - U32x8{});
+template <class P>
+[[gnu::always_inline]] inline Pairs<P> SplitFactor(uint32_t factor) {
+  return Split(factor - P{});
 }
 
 // x/255 rounded for products of two bytes, as Mul255: with t = x + 128 (below 2^16), the same
 // as (t + (t >> 8)) >> 8. Written as a loop over plain arrays, which compilers make one
 // multiply-high per register (indexing the vector's lanes instead made GCC widen to 32 bits).
-inline U16x16 Div255(U16x16 x) {
-  const U16x16 t = x + 128;
-  uint16_t in[16], out[16];
+template <class C>
+[[gnu::always_inline]] inline C Div255(C x) {
+  constexpr int kLanes = sizeof(C) / sizeof(uint16_t);
+  const C t = x + 128;
+  uint16_t in[kLanes], out[kLanes];
   std::memcpy(in, &t, sizeof in);
-  for (int k = 0; k < 16; ++k) out[k] = static_cast<uint16_t>((uint32_t{in[k]} * 257u) >> 16);
-  U16x16 q;
+  for (int k = 0; k < kLanes; ++k) out[k] = static_cast<uint16_t>((uint32_t{in[k]} * 257u) >> 16);
+  C q;
   std::memcpy(&q, out, sizeof q);
   return q;
 }
-inline Pairs Modulate(Pairs p, Pairs f) {
+template <class P>
+[[gnu::always_inline]] inline Pairs<P> Modulate(Pairs<P> p, Pairs<P> f) {
   return {Div255(p.low * f.low), Div255(p.high * f.high)};
 }
 // The alpha of each pixel in all four of its channels.
-inline U16x16 AlphaOf(Pairs p) {
-  const U32x8 a = reinterpret_cast<U32x8>(p.high) >> 16;
-  return reinterpret_cast<U16x16>(a | (a << 16));
+template <class P>
+[[gnu::always_inline]] inline typename Pairs<P>::Channels AlphaOf(Pairs<P> p) {
+  const P a = reinterpret_cast<P>(p.high) >> 16;
+  return reinterpret_cast<typename Pairs<P>::Channels>(a | (a << 16));
 }
 // Sums of at most 510 held to 255.
-inline U16x16 Saturate(U16x16 x) {
+template <class C>
+[[gnu::always_inline]] inline C Saturate(C x) {
   return (x | ((x >> 8) * 255)) & 255;
 }
 
@@ -103,7 +136,7 @@ inline uint32_t High(uint32_t p) {
 
 // ---- Blend kernels ---------------------------------------------------------------------------
 // One per blend loop: the blend of one pixel, two channels per 16-bit half of a word, and the
-// same integers for eight pixels at a time.
+// same integers for a group of pixels at a time.
 
 // kScalesByAlpha: a wholly transparent source leaves the destination as it is.
 // kOpaqueCopies: a wholly opaque source replaces the destination.
@@ -111,7 +144,10 @@ struct CopyKernel {
   static constexpr bool kScalesByAlpha = false;
   static constexpr bool kOpaqueCopies = false;
   static uint32_t Pixel(uint32_t s, uint32_t) { return s; }
-  static Pairs Eight(Pairs s, Pairs) { return s; }
+  template <class P>
+  [[gnu::always_inline]] static Pairs<P> Group(Pairs<P> s, Pairs<P>) {
+    return s;
+  }
 };
 
 // SRCALPHA, INVSRCALPHA.
@@ -124,8 +160,9 @@ struct AlphaKernel {
     const uint32_t high = MulPairs(High(s), a) + MulPairs(High(d), ia);
     return low | (high << 8);
   }
-  static Pairs Eight(Pairs s, Pairs d) {
-    const U16x16 a = AlphaOf(s), ia = 255 - a;
+  template <class P>
+  [[gnu::always_inline]] static Pairs<P> Group(Pairs<P> s, Pairs<P> d) {
+    const auto a = AlphaOf(s), ia = 255 - a;
     return {Div255(s.low * a) + Div255(d.low * ia), Div255(s.high * a) + Div255(d.high * ia)};
   }
 };
@@ -139,8 +176,9 @@ struct AddAlphaKernel {
     return SaturatePairs(MulPairs(Low(s), a) + Low(d)) |
            SaturatePairs(MulPairs(High(s), a) + High(d)) << 8;
   }
-  static Pairs Eight(Pairs s, Pairs d) {
-    const U16x16 a = AlphaOf(s);
+  template <class P>
+  [[gnu::always_inline]] static Pairs<P> Group(Pairs<P> s, Pairs<P> d) {
+    const auto a = AlphaOf(s);
     return {Saturate(Div255(s.low * a) + d.low), Saturate(Div255(s.high * a) + d.high)};
   }
 };
@@ -152,7 +190,8 @@ struct AddKernel {
   static uint32_t Pixel(uint32_t s, uint32_t d) {
     return SaturatePairs(Low(s) + Low(d)) | SaturatePairs(High(s) + High(d)) << 8;
   }
-  static Pairs Eight(Pairs s, Pairs d) {
+  template <class P>
+  [[gnu::always_inline]] static Pairs<P> Group(Pairs<P> s, Pairs<P> d) {
     return {Saturate(s.low + d.low), Saturate(s.high + d.high)};
   }
 };
@@ -167,8 +206,9 @@ struct OverKernel {
     const uint32_t ia = 255 - (s >> 24);
     return (Low(s) + MulPairs(Low(d), ia)) | (High(s) + MulPairs(High(d), ia)) << 8;
   }
-  static Pairs Eight(Pairs s, Pairs d) {
-    const U16x16 ia = 255 - AlphaOf(s);
+  template <class P>
+  [[gnu::always_inline]] static Pairs<P> Group(Pairs<P> s, Pairs<P> d) {
+    const auto ia = 255 - AlphaOf(s);
     return {s.low + Div255(d.low * ia), s.high + Div255(d.high * ia)};
   }
 };
@@ -182,48 +222,59 @@ struct AddPremultipliedKernel : AddKernel {
 // ---- Blend loops -----------------------------------------------------------------------------
 
 // What a blend loop does to each span, its constants set up once for all the spans it is given.
-template <class Kernel, bool kTinted>
+// `P` is the vector of a group: eight pixels, or sixteen.
+template <class Kernel, bool kTinted, class P>
 class Blender {
+  static constexpr int kGroup = sizeof(P) / sizeof(uint32_t);
+
  public:
-  explicit Blender(const BlendParams& p)
+  [[gnu::always_inline]] explicit Blender(const BlendParams& p)
       : sourceOr_(p.sourceOr),
         factor_(p.factor),
         destOr_(p.destOr),
         opaqueFactor_(p.factor >> 24 == 0xFF),
-        factors_(SplitFactor(p.factor)) {}
+        factors_(SplitFactor<P>(p.factor)),
+        narrowFactors_(SplitFactor<U32x8>(p.factor)) {}
 
   // Blends n source pixels onto `dest`.
   [[gnu::always_inline]] void Span(uint32_t* __restrict dest, const uint32_t* __restrict source,
                                    int n) const {
-    const int groups = n & ~7;
-    for (int k = 0; k < groups; k += 8) Group(dest + k, source + k);
-    if (groups < n) Tail(dest + groups, source + groups, n - groups);
+    int k = 0;
+    for (; k + kGroup <= n; k += kGroup) Group(dest + k, source + k, factors_);
+    // Sixteen at a time leaves up to fifteen: eight of them go as a group of eight.
+    if (kGroup > 8 && k + 8 <= n) {
+      Group(dest + k, source + k, narrowFactors_);
+      k += 8;
+    }
+    if (k < n) Tail(dest + k, source + k, n - k);
   }
 
  private:
-  [[gnu::always_inline]] void Group(uint32_t* d8, const uint32_t* s8) const {
-    [[maybe_unused]] const GroupAlpha alpha = AlphaOfGroup(s8, sourceOr_);
+  template <class G>
+  [[gnu::always_inline]] void Group(uint32_t* d, const uint32_t* s, const Pairs<G>& factors) const {
+    [[maybe_unused]] const GroupAlpha alpha =
+        AlphaOfGroup<sizeof(G) / sizeof(uint32_t)>(s, sourceOr_);
     // Blends that scale the source by its alpha leave the destination as it is where the
     // source is wholly transparent, which keyed and soft-edged pictures often are.
     if constexpr (Kernel::kScalesByAlpha) {
       if (alpha.transparent) return;
     }
-    const U32x8 texels = Load8(s8) | sourceOr_;
+    const G texels = Load<G>(s) | sourceOr_;
     // Where the source is wholly opaque, so is the blend's result: the (tinted) source itself.
     // The inside of a figure is mostly such groups.
     if constexpr (Kernel::kOpaqueCopies) {
       if (opaqueFactor_ && alpha.opaque) {
-        Store8(d8, (kTinted ? Join(Modulate(Split(texels), factors_)) : texels) | destOr_);
+        Store(d, (kTinted ? Join(Modulate(Split(texels), factors)) : texels) | destOr_);
         return;
       }
     }
-    Pairs s = Split(texels);
-    if constexpr (kTinted) s = Modulate(s, factors_);
-    const Pairs d = Split(Load8(d8) | destOr_);
-    Store8(d8, Join(Kernel::Eight(s, d)) | destOr_);
+    Pairs<G> source = Split(texels);
+    if constexpr (kTinted) source = Modulate(source, factors);
+    const Pairs<G> dest = Split(Load<G>(d) | destOr_);
+    Store(d, Join(Kernel::Group(source, dest)) | destOr_);
   }
 
-  // The last n (1 to 7) pixels: a few one by one, more through the vector code by way of a
+  // The last n (1 to 7) pixels: a few one by one, more through a group of eight by way of a
   // padded copy.
   [[gnu::always_inline]] void Tail(uint32_t* __restrict dest, const uint32_t* __restrict source,
                                    int n) const {
@@ -243,19 +294,20 @@ class Blender {
     uint32_t s8[8] = {}, d8[8] = {};
     std::memcpy(s8, source, sizeof(uint32_t) * static_cast<size_t>(n));
     std::memcpy(d8, dest, sizeof(uint32_t) * static_cast<size_t>(n));
-    Group(d8, s8);
+    Group(d8, s8, narrowFactors_);
     std::memcpy(dest, d8, sizeof(uint32_t) * static_cast<size_t>(n));
   }
 
   uint32_t sourceOr_, factor_, destOr_;
   bool opaqueFactor_;
-  Pairs factors_;
+  Pairs<P> factors_;
+  Pairs<U32x8> narrowFactors_;
 };
 
 // Any blend pair, pixel by pixel through the blend equation.
 struct GeneralKernel {};
-template <>
-class Blender<GeneralKernel, true> {
+template <class P>
+class Blender<GeneralKernel, true, P> {
  public:
   explicit Blender(const BlendParams& p) : p_(p) {}
   void Span(uint32_t* __restrict dest, const uint32_t* __restrict source, int n) const {
@@ -269,18 +321,20 @@ class Blender<GeneralKernel, true> {
   BlendParams p_;
 };
 
-template <class Kernel, bool kTinted>
-KELVO_CLONES void SpanOf(uint32_t* __restrict dest, const uint32_t* __restrict source, int n,
-                         const BlendParams& params) {
-  Blender<Kernel, kTinted>(params).Span(dest, source, n);
+template <class Kernel, bool kTinted, class P>
+[[gnu::always_inline]] inline void BlendSpan(uint32_t* __restrict dest,
+                                             const uint32_t* __restrict source, int n,
+                                             const BlendParams& params) {
+  Blender<Kernel, kTinted, P>(params).Span(dest, source, n);
 }
 
-template <class Kernel, bool kTinted>
-KELVO_CLONES void RowsOf(uint32_t* dest, ptrdiff_t destPitch, const uint32_t* const* sourceRows,
-                         int rows, const Segment* segments, int segmentCount,
-                         const BlendParams& params) {
+template <class Kernel, bool kTinted, class P>
+[[gnu::always_inline]] inline void BlendRows(uint32_t* dest, ptrdiff_t destPitch,
+                                             const uint32_t* const* sourceRows, int rows,
+                                             const Segment* segments, int segmentCount,
+                                             const BlendParams& params) {
   // A copy of the parameters, set up once: the compiler knows no store to `dest` changes it.
-  const Blender<Kernel, kTinted> blender(params);
+  const Blender<Kernel, kTinted, P> blender(params);
   // Segment by segment, each down all the rows: what a segment sets up is set up once, which
   // matters for the one-pixel segment most quads end in (their extra half pixel wraps around).
   for (int k = 0; k < segmentCount; ++k) {
@@ -292,7 +346,49 @@ KELVO_CLONES void RowsOf(uint32_t* dest, ptrdiff_t destPitch, const uint32_t* co
 }
 
 template <class Kernel, bool kTinted>
-constexpr BlendLoop kLoop{SpanOf<Kernel, kTinted>, RowsOf<Kernel, kTinted>};
+KELVO_CLONES void SpanOf(uint32_t* __restrict dest, const uint32_t* __restrict source, int n,
+                         const BlendParams& params) {
+  BlendSpan<Kernel, kTinted, U32x8>(dest, source, n, params);
+}
+template <class Kernel, bool kTinted>
+KELVO_CLONES void RowsOf(uint32_t* dest, ptrdiff_t destPitch, const uint32_t* const* sourceRows,
+                         int rows, const Segment* segments, int segmentCount,
+                         const BlendParams& params) {
+  BlendRows<Kernel, kTinted, U32x8>(dest, destPitch, sourceRows, rows, segments, segmentCount,
+                                    params);
+}
+
+#if KELVO_WIDE_LOOPS
+// The same loops sixteen pixels at a time, for processors with AVX-512.
+template <class Kernel, bool kTinted>
+KELVO_WIDE void WideSpanOf(uint32_t* __restrict dest, const uint32_t* __restrict source, int n,
+                           const BlendParams& params) {
+  BlendSpan<Kernel, kTinted, U32x16>(dest, source, n, params);
+}
+template <class Kernel, bool kTinted>
+KELVO_WIDE void WideRowsOf(uint32_t* dest, ptrdiff_t destPitch, const uint32_t* const* sourceRows,
+                           int rows, const Segment* segments, int segmentCount,
+                           const BlendParams& params) {
+  BlendRows<Kernel, kTinted, U32x16>(dest, destPitch, sourceRows, rows, segments, segmentCount,
+                                     params);
+}
+#endif
+
+// A loop built for every processor, and where there can be one, the wide build.
+struct Loops {
+  BlendLoop narrow, wide;
+};
+template <class Kernel, bool kTinted>
+constexpr Loops kLoop {
+  {SpanOf<Kernel, kTinted>, RowsOf<Kernel, kTinted>},
+#if KELVO_WIDE_LOOPS
+      {WideSpanOf<Kernel, kTinted>, WideRowsOf<Kernel, kTinted>}
+#else
+  {
+    SpanOf<Kernel, kTinted>, RowsOf<Kernel, kTinted>
+  }
+#endif
+};
 
 // ---- Choosing a loop -------------------------------------------------------------------------
 
@@ -311,7 +407,7 @@ struct LoopRow {
   Pair pair;
   Source source;
   Colour colour;
-  BlendLoop loop;
+  Loops loops;
 };
 
 // The first row that fits the case gives its loop. A source already multiplied by its alpha
@@ -385,10 +481,22 @@ void FillRun(uint32_t* run, size_t n, uint32_t value) {
 #endif
 }
 
+bool WideLoopsRun() {
+#if KELVO_WIDE_LOOPS
+  static const bool wide = __builtin_cpu_supports("avx512f") &&
+                           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+  return wide;
+#else
+  return false;
+#endif
+}
+
 const BlendLoop& ChooseBlendLoop(const BlendCase& c) {
-  return std::find_if(std::begin(kLoopRows), std::end(kLoopRows),
-                      [&](const LoopRow& row) { return Fits(row, c); })
-      ->loop;
+  const Loops& loops =
+      std::find_if(std::begin(kLoopRows), std::end(kLoopRows), [&](const LoopRow& row) {
+        return Fits(row, c);
+      })->loops;
+  return c.wide && WideLoopsRun() ? loops.wide : loops.narrow;
 }
 
 }  // namespace d3d8::kernels

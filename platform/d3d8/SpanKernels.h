@@ -67,7 +67,11 @@ struct BlendCase {
   // The source's colour is already multiplied by its alpha, for one of the alpha blends onto a
   // target without alpha.
   bool premultiplied = false;
+  // Sixteen pixels at a time where the processor can (the same pixels as eight at a time).
+  bool wide = true;
 };
+// Whether this processor runs the loops that take sixteen pixels at a time.
+bool WideLoopsRun();
 // The quickest loop that gives the general blend's pixels in this case.
 const BlendLoop& ChooseBlendLoop(const BlendCase& c);
 

@@ -140,6 +140,9 @@ struct D3DDeviceOptions {
   // Specialised drawing routines for the common cases (axis-aligned quads, frequent blend
   // pairs). Turning them off draws everything through the general routine, with the same pixels.
   bool fastPaths = true;
+  // Blend sixteen pixels at a time where the processor has AVX-512, else eight: the same pixels
+  // either way.
+  bool wideLoops = true;
   // Report D3DPTEXTURECAPS_POW2: texture sizes must be powers of two.
   bool pow2Textures = true;
   // Threads that draw a frame, each a band of its rows. 0: the environment variable

@@ -44,15 +44,29 @@ D3DPRESENT_PARAMETERS Params() {
   return p;
 }
 
-// The parameter: the threads the fast side draws with.
-class FastPathEquivalence : public ::testing::TestWithParam<int> {
+// How the fast side draws: with how many threads, and whether with the loops that take sixteen
+// pixels at a time (where the processor has them) or eight.
+struct FastSide {
+  int threads;
+  bool wideLoops;
+};
+std::string NameOf(const FastSide& s) {
+  return std::to_string(s.threads) + "Threads" + (s.wideLoops ? "" : "_EightAtATime");
+}
+void PrintTo(const FastSide& s, std::ostream* out) {
+  *out << NameOf(s);
+}
+
+class FastPathEquivalence : public ::testing::TestWithParam<FastSide> {
  protected:
   void SetUp() override {
     win::UseHeadless();
     d3d_.attach(Direct3DCreate8(D3D_SDK_VERSION));
     for (int k = 0; k < 2; ++k) {
-      D3DSetDeviceOptions(
-          {.fastPaths = k == 0, .pow2Textures = true, .threads = k == 0 ? GetParam() : 1});
+      D3DSetDeviceOptions({.fastPaths = k == 0,
+                           .wideLoops = GetParam().wideLoops,
+                           .pow2Textures = true,
+                           .threads = k == 0 ? GetParam().threads : 1});
       sides_[k].window = CreateTopLevelWindow(
           "eq", {0, 0, kWidth + kFrameLeft + kFrameRight, kHeight + kFrameTop + kFrameBottom});
       D3DPRESENT_PARAMETERS p = Params();
@@ -244,8 +258,10 @@ class FastPathEquivalence : public ::testing::TestWithParam<int> {
   Side sides_[2];
 };
 
-INSTANTIATE_TEST_SUITE_P(Threads, FastPathEquivalence, ::testing::Values(1, 4),
-                         [](const auto& param) { return std::to_string(param.param); });
+INSTANTIATE_TEST_SUITE_P(Threads, FastPathEquivalence,
+                         ::testing::Values(FastSide{1, true}, FastSide{4, true},
+                                           FastSide{1, false}),
+                         [](const auto& param) { return NameOf(param.param); });
 
 TEST_P(FastPathEquivalence, RandomScenesGiveIdenticalPixels) {
   std::mt19937 random(20240611);
