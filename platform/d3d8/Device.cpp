@@ -534,8 +534,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
   const uint8_t* first = streamBuffer_->Data() + uint64_t{startVertex} * stride_;
   auto vertex = [&](UINT k) { return ReadVertex(first + uint64_t{k} * stride_, layout); };
   if (queue_) {
-    RasterVertex* copy = queue_->RecordDraw(type, count);
-    for (UINT k = 0; k < count; ++k) copy[k] = vertex(k);
+    queue_->RecordDraw(type, count, vertex);
   } else {
     rasterizer_.DrawPrimitives(type, count, vertex);
   }

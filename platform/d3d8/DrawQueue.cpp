@@ -42,7 +42,7 @@ void DrawQueue::RecordClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DC
   c.color = color;
   c.z = z;
   rects_.insert(rects_.end(), rects, rects + count);
-  commands_.push_back(c);
+  commands_.Append(c);
 }
 
 void DrawQueue::RecordState(const DrawState& state, Texture* texture) {
@@ -54,17 +54,16 @@ void DrawQueue::RecordState(const DrawState& state, Texture* texture) {
   }
 }
 
-RasterVertex* DrawQueue::RecordDraw(D3DPRIMITIVETYPE type, UINT count) {
-  BeforeRecording(count, 0, 0);
+DrawQueue::Command DrawQueue::DrawCommand(D3DPRIMITIVETYPE type, UINT count) const {
   Command c{};
   c.kind = Command::kDraw;
   c.type = type;
   c.first = static_cast<uint32_t>(vertices_.size());
   c.count = count;
   c.state = static_cast<uint32_t>(states_.size() - 1);
-  commands_.push_back(c);
-  vertices_.resize(vertices_.size() + count);
-  return vertices_.data() + c.first;
+  c.top = std::numeric_limits<float>::infinity();
+  c.bottom = -c.top;
+  return c;
 }
 
 void DrawQueue::BeforeRecording(size_t vertices, size_t rects, size_t states) {
@@ -75,7 +74,7 @@ void DrawQueue::BeforeRecording(size_t vertices, size_t rects, size_t states) {
   }
   // The workers read the stored calls: storage that would move must wait for them. Storage is
   // kept from frame to frame, so this happens in the first frames only.
-  if (batchRunning_ && (WouldMove(commands_, 1) || WouldMove(vertices_, vertices) ||
+  if (batchRunning_ && (commands_.WouldMove(1) || vertices_.WouldMove(vertices) ||
                         WouldMove(rects_, rects) || WouldMove(states_, states))) {
     FinishBatch();
   }
@@ -84,19 +83,7 @@ void DrawQueue::BeforeRecording(size_t vertices, size_t rects, size_t states) {
 // Hands the calls recorded since the last batch to the workers.
 void DrawQueue::StartBatch() {
   const auto first = handedOut_, last = static_cast<uint32_t>(commands_.size());
-  // The rows each draw spans, found once here rather than by every band.
-  for (uint32_t k = first; k < last; ++k) {
-    Command& c = commands_[k];
-    if (c.kind != Command::kDraw) continue;
-    float top = std::numeric_limits<float>::infinity(), bottom = -top;
-    for (uint32_t v = 0; v < c.count; ++v) {
-      const float y = vertices_[c.first + v].y;
-      if (y < top) top = y;
-      if (y > bottom) bottom = y;
-    }
-    c.top = top;
-    c.bottom = bottom;
-  }
+  StreamBuffer<Command>::Publish();
   batch_.first = first;
   batch_.last = last;
   batch_.dealer.Reset(frame_->Height(), pool_.Threads());

@@ -17,6 +17,7 @@
 
 #include "platform/d3d8/FrameBuffer.h"
 #include "platform/d3d8/Rasterizer.h"
+#include "platform/d3d8/StreamBuffer.h"
 #include "platform/d3d8/Texture.h"
 #include "platform/d3d8/WorkerPool.h"
 
@@ -36,8 +37,20 @@ class DrawQueue {
   void RecordClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z);
   // The state the draws recorded after it are drawn with; `texture` is what it samples.
   void RecordState(const DrawState& state, Texture* texture);
-  // Room for the `count` vertices of a draw, to be filled before anything else is recorded.
-  RasterVertex* RecordDraw(D3DPRIMITIVETYPE type, UINT count);
+  // A draw of `count` vertices, vertexAt(k) giving each.
+  template <class VertexAt>
+  void RecordDraw(D3DPRIMITIVETYPE type, UINT count, const VertexAt& vertexAt) {
+    BeforeRecording(count, 0, 0);
+    Command c = DrawCommand(type, count);
+    for (UINT k = 0; k < count; ++k) {
+      const RasterVertex v = vertexAt(k);
+      // The rows the draw spans, for bands to pass over the draws outside them (NaN left out).
+      if (v.y < c.top) c.top = v.y;
+      if (v.y > c.bottom) c.bottom = v.y;
+      vertices_.Append(v);
+    }
+    commands_.Append(c);
+  }
 
   // Draws everything recorded and forgets it. The frame must be the size it was when recorded.
   void Flush();
@@ -85,6 +98,8 @@ class DrawQueue {
     void operator()(int thread);
   };
 
+  // A draw's command, its rows still to be found.
+  Command DrawCommand(D3DPRIMITIVETYPE type, UINT count) const;
   void DrawBand(Lane& lane, uint32_t first, uint32_t last, int top, int bottom);
   // Before a call is recorded: hands what is recorded to the workers when they are free, and
   // makes sure the call can be stored without moving what they read.
@@ -96,8 +111,9 @@ class DrawQueue {
   FrameBuffer* frame_;
   WorkerPool pool_;
   std::vector<std::unique_ptr<Lane>> lanes_;  // one per thread, apart in memory
-  std::vector<Command> commands_;
-  std::vector<RasterVertex> vertices_;
+  // What the workers read most, so written with streaming stores.
+  StreamBuffer<Command> commands_;
+  StreamBuffer<RasterVertex> vertices_;
   std::vector<D3DRECT> rects_;
   std::vector<DrawState> states_;
   std::vector<TComRef<Texture>> textures_;  // what the recorded states sample, kept alive
