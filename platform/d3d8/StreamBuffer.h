@@ -61,7 +61,7 @@ class StreamBuffer {
 
   void Grow() {
     capacity_ = capacity_ ? 2 * capacity_ : 256;
-    auto bigger = std::make_unique_for_overwrite<T[]>(capacity_);
+    std::unique_ptr<T[]> bigger(new T[capacity_]);  // left unset: every record is written
     if (size_) std::memcpy(bigger.get(), data_.get(), size_ * sizeof(T));
     data_ = std::move(bigger);
   }

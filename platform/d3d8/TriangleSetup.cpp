@@ -2,14 +2,11 @@
 #include "platform/d3d8/TriangleSetup.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace d3d8 {
 
 namespace {
-
-constexpr double kFarOut = 1048576.0;  // 2^20 pixels keeps every edge product inside 64 bits
 
 // Gradients of an attribute over a triangle, per pixel, from its values at the vertices. The
 // operations are laid out so that the two triangles of an axis-aligned quad whose attribute
@@ -24,13 +21,6 @@ Plane MakePlane(double a0, double a1, double a2, double dx1, double dy1, double 
 }
 
 }  // namespace
-
-bool SnapCoordinate(float value, int64_t* fixed) {
-  const double scaled = static_cast<double>(value);
-  if (!(std::fabs(scaled) <= kFarOut)) return false;
-  *fixed = static_cast<int64_t>(std::nearbyint(scaled * kSubpixel));
-  return true;
-}
 
 int64_t FloorDiv(int64_t a, int64_t b) {
   const int64_t q = a / b;

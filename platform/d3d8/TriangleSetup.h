@@ -2,6 +2,7 @@
 // edges with the top-left rule, and attribute planes anchored at the first vertex.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "platform/d3d8/RasterMath.h"
@@ -19,7 +20,16 @@ constexpr int64_t kSubpixel = 256;  // vertex positions are snapped to 1/256 pix
 
 // Snaps a coordinate to 1/256 pixel; false when it lies too far out (beyond 2^20 pixels) for
 // exact edge arithmetic, or is not a number.
-bool SnapCoordinate(float value, int64_t* fixed);
+inline bool SnapCoordinate(float value, int64_t* fixed) {
+  constexpr double kFarOut = 1048576.0;  // 2^20 pixels keeps every edge product inside 64 bits
+  // Adding and taking away 1.5 * 2^52 leaves no bits below the point at this size: the nearest
+  // integer, ties to even, as nearbyint gives in the default rounding mode, without its call.
+  constexpr double kRounder = 6755399441055744.0;
+  const double scaled = static_cast<double>(value);
+  if (!(std::fabs(scaled) <= kFarOut)) return false;
+  *fixed = static_cast<int64_t>((scaled * kSubpixel + kRounder) - kRounder);
+  return true;
+}
 
 // ceil(a / b) and floor(a / b) for b > 0.
 int64_t FloorDiv(int64_t a, int64_t b);
