@@ -60,7 +60,7 @@ set(KELVO_WEB_TESTS_LEFT_OUT
   CommandLine.*
   # Draw on several threads: the web build is made without threads, so the device draws on one.
   DeviceTest.DrawsKeepTheTexelsStatesAndVerticesTheyWereMadeWith
-  Threads/FastPathEquivalence.*/4
+  Threads/FastPathEquivalence.*/4Threads
   WorkerPool.*
   # Reads standard error back: node's file system cannot point the program's at a file.
   MissingPictureFile.IsSaidOnceAndTheStoredPictureServes)
