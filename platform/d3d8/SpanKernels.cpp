@@ -249,6 +249,17 @@ class Blender {
     if (k < n) Tail(dest + k, source + k, n - k);
   }
 
+  // Blends one source pixel onto `dest`.
+  [[gnu::always_inline]] void Pixel(uint32_t* dest, uint32_t source) const {
+    uint32_t s = source | sourceOr_;
+    // Often the column that a quad's extra half pixel wraps to: the picture's transparent edge.
+    if constexpr (Kernel::kScalesByAlpha) {
+      if (s >> 24 == 0) return;
+    }
+    if constexpr (kTinted) s = ModulatePixel(s, factor_);
+    *dest = Kernel::Pixel(s, *dest | destOr_) | destOr_;
+  }
+
  private:
   template <class G>
   [[gnu::always_inline]] void Group(uint32_t* d, const uint32_t* s, const Pairs<G>& factors) const {
@@ -279,16 +290,7 @@ class Blender {
   [[gnu::always_inline]] void Tail(uint32_t* __restrict dest, const uint32_t* __restrict source,
                                    int n) const {
     if (n < 4) {
-      for (int k = 0; k < n; ++k) {
-        uint32_t s = source[k] | sourceOr_;
-        // Often the column that a quad's extra half pixel wraps to: the picture's transparent
-        // edge.
-        if constexpr (Kernel::kScalesByAlpha) {
-          if (s >> 24 == 0) continue;
-        }
-        if constexpr (kTinted) s = ModulatePixel(s, factor_);
-        dest[k] = Kernel::Pixel(s, dest[k] | destOr_) | destOr_;
-      }
+      for (int k = 0; k < n; ++k) Pixel(dest + k, source[k]);
       return;
     }
     uint32_t s8[8] = {}, d8[8] = {};
@@ -311,10 +313,11 @@ class Blender<GeneralKernel, true, P> {
  public:
   explicit Blender(const BlendParams& p) : p_(p) {}
   void Span(uint32_t* __restrict dest, const uint32_t* __restrict source, int n) const {
-    for (int k = 0; k < n; ++k) {
-      const uint32_t s = ModulatePixel(source[k] | p_.sourceOr, p_.factor);
-      dest[k] = BlendPixel(s, dest[k] | p_.destOr, p_.srcBlend, p_.destBlend) | p_.destOr;
-    }
+    for (int k = 0; k < n; ++k) Pixel(dest + k, source[k]);
+  }
+  void Pixel(uint32_t* dest, uint32_t source) const {
+    const uint32_t s = ModulatePixel(source | p_.sourceOr, p_.factor);
+    *dest = BlendPixel(s, *dest | p_.destOr, p_.srcBlend, p_.destBlend) | p_.destOr;
   }
 
  private:
@@ -339,8 +342,16 @@ template <class Kernel, bool kTinted, class P>
   // matters for the one-pixel segment most quads end in (their extra half pixel wraps around).
   for (int k = 0; k < segmentCount; ++k) {
     const Segment s = segments[k];
+    uint32_t* column = dest + s.destOffset;
+    if (s.length == 1) {
+      // A plain loop down the rows: through the span loop, this one pixel a row cost a seventh
+      // of a keyed figure's time.
+      for (int r = 0; r < rows; ++r)
+        blender.Pixel(column + r * destPitch, sourceRows[r][s.sourceOffset]);
+      continue;
+    }
     for (int r = 0; r < rows; ++r) {
-      blender.Span(dest + r * destPitch + s.destOffset, sourceRows[r] + s.sourceOffset, s.length);
+      blender.Span(column + r * destPitch, sourceRows[r] + s.sourceOffset, s.length);
     }
   }
 }
