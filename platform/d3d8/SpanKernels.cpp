@@ -196,6 +196,17 @@ struct AddKernel {
   }
 };
 
+// ZERO, SRCCOLOR: each channel of the destination times the source's.
+struct MultiplyKernel {
+  static constexpr bool kScalesByAlpha = false;
+  static constexpr bool kOpaqueCopies = false;
+  static uint32_t Pixel(uint32_t s, uint32_t d) { return ModulatePixel(d, s); }
+  template <class P>
+  [[gnu::always_inline]] static Pairs<P> Group(Pairs<P> s, Pairs<P> d) {
+    return Modulate(d, s);
+  }
+};
+
 // SRCALPHA, INVSRCALPHA onto a target without alpha, from a source whose colour is already
 // multiplied by its alpha (the alpha kept as it was): half the products of AlphaKernel. The
 // result's alpha is meaningless and the target's own alpha covers it.
@@ -413,6 +424,7 @@ constexpr Pair kAnyPair{0, 0};
 constexpr Pair kOneZero{D3DBLEND_ONE, D3DBLEND_ZERO}, kOneOne{D3DBLEND_ONE, D3DBLEND_ONE};
 constexpr Pair kAlphaInvAlpha{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA};
 constexpr Pair kAlphaOne{D3DBLEND_SRCALPHA, D3DBLEND_ONE};
+constexpr Pair kMultiply{D3DBLEND_ZERO, D3DBLEND_SRCCOLOR};
 
 struct LoopRow {
   Pair pair;
@@ -440,6 +452,8 @@ constexpr LoopRow kLoopRows[] = {
     {kAlphaOne,        Source::kOpaque, Colour::kTinted,        kLoop<AddKernel, true>},
     {kAlphaOne,        Source::kAny,    Colour::kPlain,         kLoop<AddAlphaKernel, false>},
     {kAlphaOne,        Source::kAny,    Colour::kTinted,        kLoop<AddAlphaKernel, true>},
+    {kMultiply,        Source::kAny,    Colour::kPlain,         kLoop<MultiplyKernel, false>},
+    {kMultiply,        Source::kAny,    Colour::kTinted,        kLoop<MultiplyKernel, true>},
     {kAnyPair,         Source::kAny,    Colour::kAny,           kLoop<GeneralKernel, true>},
 };
 // clang-format on
