@@ -12,15 +12,6 @@
 #include "platform/d3d8/PixelPipeline.h"
 #include "platform/d3d8/RasterMath.h"
 
-// Where AVX-512 may be there, a second build of the blend loops takes sixteen pixels at a time.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
-    !defined(__SANITIZE_ADDRESS__)
-#define KELVO_WIDE_LOOPS 1
-#define KELVO_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx2,bmi,bmi2,fma")))
-#else
-#define KELVO_WIDE_LOOPS 0
-#endif
-
 namespace d3d8::kernels {
 
 namespace {
@@ -336,13 +327,6 @@ class Blender<GeneralKernel, true, P> {
 };
 
 template <class Kernel, bool kTinted, class P>
-[[gnu::always_inline]] inline void BlendSpan(uint32_t* __restrict dest,
-                                             const uint32_t* __restrict source, int n,
-                                             const BlendParams& params) {
-  Blender<Kernel, kTinted, P>(params).Span(dest, source, n);
-}
-
-template <class Kernel, bool kTinted, class P>
 [[gnu::always_inline]] inline void BlendRows(uint32_t* dest, ptrdiff_t destPitch,
                                              const uint32_t* const* sourceRows, int rows,
                                              const Segment* segments, int segmentCount,
@@ -367,50 +351,27 @@ template <class Kernel, bool kTinted, class P>
   }
 }
 
-template <class Kernel, bool kTinted>
-KELVO_CLONES void SpanOf(uint32_t* __restrict dest, const uint32_t* __restrict source, int n,
-                         const BlendParams& params) {
-  BlendSpan<Kernel, kTinted, U32x8>(dest, source, n, params);
+// The loops' entry points, `P` their group: eight pixels, or sixteen for processors with AVX-512
+// (each built for every processor generation; only those with AVX-512 are given the wide ones).
+template <class Kernel, bool kTinted, class P>
+KELVO_BLEND_CLONES void SpanOf(uint32_t* __restrict dest, const uint32_t* __restrict source, int n,
+                               const BlendParams& params) {
+  Blender<Kernel, kTinted, P>(params).Span(dest, source, n);
 }
-template <class Kernel, bool kTinted>
-KELVO_CLONES void RowsOf(uint32_t* dest, ptrdiff_t destPitch, const uint32_t* const* sourceRows,
-                         int rows, const Segment* segments, int segmentCount,
-                         const BlendParams& params) {
-  BlendRows<Kernel, kTinted, U32x8>(dest, destPitch, sourceRows, rows, segments, segmentCount,
-                                    params);
+template <class Kernel, bool kTinted, class P>
+KELVO_BLEND_CLONES void RowsOf(uint32_t* dest, ptrdiff_t destPitch,
+                               const uint32_t* const* sourceRows, int rows, const Segment* segments,
+                               int segmentCount, const BlendParams& params) {
+  BlendRows<Kernel, kTinted, P>(dest, destPitch, sourceRows, rows, segments, segmentCount, params);
 }
 
-#if KELVO_WIDE_LOOPS
-// The same loops sixteen pixels at a time, for processors with AVX-512.
-template <class Kernel, bool kTinted>
-KELVO_WIDE void WideSpanOf(uint32_t* __restrict dest, const uint32_t* __restrict source, int n,
-                           const BlendParams& params) {
-  BlendSpan<Kernel, kTinted, U32x16>(dest, source, n, params);
-}
-template <class Kernel, bool kTinted>
-KELVO_WIDE void WideRowsOf(uint32_t* dest, ptrdiff_t destPitch, const uint32_t* const* sourceRows,
-                           int rows, const Segment* segments, int segmentCount,
-                           const BlendParams& params) {
-  BlendRows<Kernel, kTinted, U32x16>(dest, destPitch, sourceRows, rows, segments, segmentCount,
-                                     params);
-}
-#endif
-
-// A loop built for every processor, and where there can be one, the wide build.
+// A loop in both widths.
 struct Loops {
   BlendLoop narrow, wide;
 };
 template <class Kernel, bool kTinted>
-constexpr Loops kLoop {
-  {SpanOf<Kernel, kTinted>, RowsOf<Kernel, kTinted>},
-#if KELVO_WIDE_LOOPS
-      {WideSpanOf<Kernel, kTinted>, WideRowsOf<Kernel, kTinted>}
-#else
-  {
-    SpanOf<Kernel, kTinted>, RowsOf<Kernel, kTinted>
-  }
-#endif
-};
+constexpr Loops kLoop{{SpanOf<Kernel, kTinted, U32x8>, RowsOf<Kernel, kTinted, U32x8>},
+                      {SpanOf<Kernel, kTinted, U32x16>, RowsOf<Kernel, kTinted, U32x16>}};
 
 // ---- Choosing a loop -------------------------------------------------------------------------
 
@@ -507,9 +468,8 @@ void FillRun(uint32_t* run, size_t n, uint32_t value) {
 }
 
 bool WideLoopsRun() {
-#if KELVO_WIDE_LOOPS
-  static const bool wide = __builtin_cpu_supports("avx512f") &&
-                           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+#if KELVO_HAS_CLONES
+  static const bool wide = __builtin_cpu_supports("x86-64-v4");
   return wide;
 #else
   return false;

@@ -8,12 +8,18 @@
 
 #include "platform/d3d8/D3D8Types.h"
 
-// Builds a hot loop for several processor generations and picks one at run time.
+// Builds a hot loop for several processor generations and picks one at run time. The blend loops
+// are built for AVX-512 too; the others are not, as what GCC makes of them there (gathers above
+// all) ran slower than their AVX2 build.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
     !defined(__SANITIZE_ADDRESS__)
 #define KELVO_CLONES __attribute__((target_clones("avx2", "default")))
+#define KELVO_BLEND_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#define KELVO_HAS_CLONES 1
 #else
 #define KELVO_CLONES
+#define KELVO_BLEND_CLONES
+#define KELVO_HAS_CLONES 0
 #endif
 
 namespace d3d8::kernels {
