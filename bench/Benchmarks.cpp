@@ -149,6 +149,7 @@ double TimeFrames(Renderer& r, int frames) {
 double PairedRatio(const Workload& w, const RendererKind& other, double seconds) {
   const std::unique_ptr<Renderer> device = MakeKelvoRenderer(w.scene), peer = other.make(w.scene);
   const auto framesIn5ms = [](Renderer& r) {
+    r.Frame();  // warm up, as Run does: a first frame's set-up would make the blocks too short
     return std::max(1, static_cast<int>(0.005 / std::max(TimeFrames(r, 1), 1e-7)));
   };
   const int deviceFrames = framesIn5ms(*device), peerFrames = framesIn5ms(*peer);

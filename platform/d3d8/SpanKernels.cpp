@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #include "platform/d3d8/PixelPipeline.h"
 #include "platform/d3d8/RasterMath.h"
@@ -365,13 +366,15 @@ KELVO_BLEND_CLONES void RowsOf(uint32_t* dest, ptrdiff_t destPitch,
   BlendRows<Kernel, kTinted, P>(dest, destPitch, sourceRows, rows, segments, segmentCount, params);
 }
 
-// A loop in both widths.
+// A loop in both widths. Only builds with an AVX-512 clone make the wide one; the others would
+// never run it, and take the narrow one for both.
 struct Loops {
   BlendLoop narrow, wide;
 };
+using WideGroup = std::conditional_t<KELVO_HAS_CLONES, U32x16, U32x8>;
 template <class Kernel, bool kTinted>
 constexpr Loops kLoop{{SpanOf<Kernel, kTinted, U32x8>, RowsOf<Kernel, kTinted, U32x8>},
-                      {SpanOf<Kernel, kTinted, U32x16>, RowsOf<Kernel, kTinted, U32x16>}};
+                      {SpanOf<Kernel, kTinted, WideGroup>, RowsOf<Kernel, kTinted, WideGroup>}};
 
 // ---- Choosing a loop -------------------------------------------------------------------------
 
@@ -419,6 +422,16 @@ constexpr LoopRow kLoopRows[] = {
 };
 // clang-format on
 
+// Whether this processor runs the loops that take sixteen pixels at a time.
+bool WideLoopsRun() {
+#if KELVO_HAS_CLONES
+  static const bool wide = __builtin_cpu_supports("x86-64-v4");
+  return wide;
+#else
+  return false;
+#endif
+}
+
 bool Fits(const LoopRow& row, const BlendCase& c) {
   const bool pair = (row.pair.src == kAnyPair.src && row.pair.dest == kAnyPair.dest) ||
                     (row.pair.src == c.srcBlend && row.pair.dest == c.destBlend);
@@ -464,15 +477,6 @@ void FillRun(uint32_t* run, size_t n, uint32_t value) {
   asm volatile("rep stosl" : "+D"(run), "+c"(n) : "a"(value) : "memory");
 #else
   std::fill_n(run, n, value);
-#endif
-}
-
-bool WideLoopsRun() {
-#if KELVO_HAS_CLONES
-  static const bool wide = __builtin_cpu_supports("x86-64-v4");
-  return wide;
-#else
-  return false;
 #endif
 }
 

@@ -76,8 +76,6 @@ struct BlendCase {
   // Sixteen pixels at a time where the processor can (the same pixels as eight at a time).
   bool wide = true;
 };
-// Whether this processor runs the loops that take sixteen pixels at a time.
-bool WideLoopsRun();
 // The quickest loop that gives the general blend's pixels in this case.
 const BlendLoop& ChooseBlendLoop(const BlendCase& c);
 
